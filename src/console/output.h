@@ -1,0 +1,39 @@
+// Console output: the plain number form, field patterns, line ends, column
+// moves and clearing, on the screen or the printer channel. Every character
+// the program shows or prints goes through these operations.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "console/console.h"
+
+// One item of a writePattern call.
+using PatternItem = std::variant<std::string, int16_t, float>;
+
+// Plain number form without the trailing blank: a sign position, then the
+// digits (at most 7 significant digits for a real).
+std::string numberText(float value);
+std::string numberText(int16_t value);
+
+// A text in the plain form; ends the line first when it does not fit in the
+// rest of a line that is not empty.
+void writeText(Console& console, OutputChannel channel, std::string_view text);
+// A number in the plain form and a trailing blank, under the same fit rule.
+void writeNumber(Console& console, OutputChannel channel, float value);
+void writeNumber(Console& console, OutputChannel channel, int16_t value);
+// The items through the field pattern; never ends a line of its own.
+void writePattern(Console& console, OutputChannel channel, std::string_view pattern,
+                  const std::vector<PatternItem>& items);
+void endLine(Console& console, OutputChannel channel);
+// Column ((n - 1) mod 80) + 1 of this line, or of the next one when the output is past it.
+void moveToColumn(Console& console, OutputChannel channel, int n);
+void clearScreen(Console& console);
+
+// The current column (1-80) of a channel.
+int currentColumn(const Console& console, OutputChannel channel);
+// Sends bytes to a channel without the fit rule (the printer byte rules apply).
+void sendRaw(Console& console, OutputChannel channel, std::string_view bytes);

@@ -1,0 +1,11 @@
+// The printed report: the "Print results" offer, the printed blocks, the
+// one-time printer set-up and the closing form feed.
+#pragma once
+
+#include "console/console.h"
+#include "dialogue/design_record.h"
+
+void offerPrintedReport(DesignRecord& record, Console& console);
+void sendPrinterSetup(DesignRecord& record, Console& console);
+// The form feed at the end of a run that printed anything (12, 13, 10).
+void sendClosingFormFeed(DesignRecord& record, Console& console);
