@@ -1,6 +1,90 @@
-// Placeholder until this part is built.
+// The prototype of a ladder with a resistor at both ends: the second
+// parameter y of the recurrence, the load resistance that an even-order
+// Chebyshev design can reach, and the closed recurrence for g(1) to g(N).
+// Formulas run in long double from the stored fields and round once when
+// stored; a helper's argument is stored to a field before the call.
 #include "synthesis/doubly_terminated.h"
-#include <cstdlib>
 
-void checkEvenOrderRealizability(DesignRecord&, Console&) { std::abort(); }
-void synthesizeDoubly(DesignRecord&, Console&) { std::abort(); }
+#include <cmath>
+
+#include "console/checked_math.h"
+#include "console/output.h"
+#include "synthesis/hyperbolic.h"
+
+namespace {
+
+// y of a Butterworth design: (1 - K)^(1 / (2N)), 0 for equal resistors.
+void computeButterworthY(DesignRecord& r) {
+    const int16_t twiceOrder = storeInteger(2 * static_cast<Real>(r.N));
+    r.paramY = storeReal(checkedPow(1 - static_cast<Real>(r.mismatchFactor), checkedDivide(1, twiceOrder)));
+}
+
+// y of a Chebyshev design: sinh(asinh(sqrt(1 - K) / epsilon) / N), with K
+// the largest pass-band transmission.
+void computeChebyshevY(DesignRecord& r, Console& console) {
+    if (r.orderParity == 0) checkEvenOrderRealizability(r, console);
+    r.scratch = storeReal(checkedDivide(checkedSqrt(1 - static_cast<Real>(r.mismatchFactor)), r.epsilon));
+    r.lossAsinh = storeReal(fnAsinh(r.scratch));
+    r.scratch = r.lossAsinh;
+    r.scratch = storeReal(checkedDivide(r.scratch, r.N));
+    r.paramY = storeReal(fnSinh(r.scratch));
+}
+
+// g(1) = 2 a(1) / (x - y); g(k) = 4 a(k-1) a(k) / (g(k-1) b(k-1)).
+void runRecurrence(DesignRecord& r) {
+    const Real x = r.paramX;
+    r.protoValue[1] = storeReal(checkedDivide(2, x - r.paramY) * r.sineTerm[1]);
+    for (r.loopK = 2; r.loopK <= r.N && r.loopK <= kMaxOrder; ++r.loopK) {
+        const int k = r.loopK;
+        r.scratch = storeReal(checkedDivide(k - 1, r.N) * r.piValue);
+        const Real y = r.paramY;
+        r.denominator = storeReal(x * x + (y * y - std::cos(static_cast<Real>(r.scratch)) * 2 * x * y));
+        if (r.responseKind != Butterworth) {
+            r.trigValue = storeReal(std::sin(static_cast<Real>(r.scratch)));
+            r.denominator = storeReal(static_cast<Real>(r.trigValue) * r.trigValue + r.denominator);
+        }
+        r.protoValue[k] = storeReal(checkedDivide(static_cast<Real>(r.sineTerm[k - 1]) * r.sineTerm[k],
+                                                  static_cast<Real>(r.protoValue[k - 1]) * r.denominator) *
+                                    4);
+    }
+}
+
+} // namespace
+
+void checkEvenOrderRealizability(DesignRecord& r, Console& console) {
+    // The transmission at the ripple peaks, the zero-frequency mismatch
+    // lifted by the ripple.
+    r.mismatchFactor = storeReal(static_cast<Real>(r.mismatchFactor) * r.powerRatio);
+    if (!(r.mismatchFactor > 1)) return;
+
+    writeText(console, OutputChannel::Screen, "Filter not realizable with RL=");
+    writeNumber(console, OutputChannel::Screen, r.RL);
+    endLine(console, OutputChannel::Screen);
+    r.mismatchFactor = 1;
+    r.insertionLoss = r.Am;
+    // The nearest realizable ratio, coth^2(asinh(1 / epsilon) / 2).
+    r.scratch = storeReal(checkedDivide(r.rippleAsinh, 2));
+    r.limitCoth = storeReal(fnCoth(r.scratch));
+    r.scratch = r.limitCoth;
+    r.resistanceRatio = storeReal(static_cast<Real>(r.scratch) * r.scratch);
+    if (r.resistorOrder == 1) {
+        r.RL = storeReal(checkedDivide(r.RS, r.resistanceRatio));
+        writeText(console, OutputChannel::Screen, "Maximum");
+    } else {
+        r.RL = storeReal(static_cast<Real>(r.RS) * r.resistanceRatio);
+        writeText(console, OutputChannel::Screen, "Minimum");
+    }
+    writeText(console, OutputChannel::Screen, " value of RL=");
+    writeNumber(console, OutputChannel::Screen, r.RL);
+    endLine(console, OutputChannel::Screen);
+}
+
+void synthesizeDoubly(DesignRecord& r, Console& console) {
+    // The form of y follows Am, as the choice of the response did.
+    if (r.Am <= 0) {
+        computeButterworthY(r);
+    } else {
+        computeChebyshevY(r, console);
+    }
+    runRecurrence(r);
+}
