@@ -1,9 +1,27 @@
-// Placeholder until the front ends are built.
+// The program: the design loop on the console chosen for this run.
+#include <csignal>
+
+#include "console/file_printer.h"
+#include "console/front_end.h"
+#include "console/session.h"
 #include "dialogue/design_loop.h"
 #include "dialogue/design_record.h"
 
 int main() {
+    installSignalHandlers();
     DesignRecord record;
-    fillDesignRecord(record);
+    std::unique_ptr<Terminal> screen = chooseFrontEnd();
+    FilePrinter printer(FilePrinter::pathFromEnvironment());
+    int signal = runSession(*screen, printer, [&record](Console& console) {
+        fillDesignRecord(record);
+        runDesignLoop(record, console);
+    });
+    screen.reset();
+    if (signal != 0) {
+        // Ended from outside: the terminal is back as it was; now end the
+        // way that signal ends a process, so that the caller can tell.
+        restoreDefaultSignalHandling();
+        std::raise(signal);
+    }
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <source_location>
 #include <string>
+#include <string_view>
 
 #include "console/terminal.h"
 
@@ -36,3 +37,7 @@ void reportBreak(Terminal& screen);
 
 // "in module LCLADDER at address 0000:0000" style place text of an error.
 std::string errorPlace(const RunTimeError& error);
+
+// The file number shown in the place of an error: a hash of the source
+// file's base name, the same whatever directory it was compiled from.
+uint16_t sourceFileCode(std::string_view fileName);

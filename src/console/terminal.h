@@ -58,6 +58,9 @@ public:
     virtual int readKey() = 0;
     // Drops keys typed ahead.
     virtual void discardTypeahead() = 0;
+    // One key press for "Hit any key to return to system". Line mode on a
+    // terminal takes it without waiting for Enter; elsewhere it is readKey.
+    virtual int readAnyKey() { return readKey(); }
     // Sends what is buffered to the device.
     virtual void flush() = 0;
 

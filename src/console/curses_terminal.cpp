@@ -1,0 +1,239 @@
+// The full-screen front end on ncurses.
+//
+// Terminal modes: raw (Ctrl+C, Ctrl+\, Ctrl+S arrive as keys, no signals, no
+// flow control), noecho (the line editor draws), nonl (Enter gives 13),
+// keypad on (cursor and function keys arrive as single codes), a 25 ms
+// escape delay (Esc alone is quick), the cursor visible. The text area is a
+// window of exactly 80x24 at the top left, whatever the terminal's size.
+#define NCURSES_NOMACROS
+#include "console/curses_terminal.h"
+
+#include <cstdio>
+#include <curses.h>
+#include <poll.h>
+#include <string>
+#include <unistd.h>
+
+#include "console/front_end.h"
+#include "console/run_time_error.h"
+
+namespace {
+
+// How long wgetch waits before the signal flags are looked at again.
+constexpr int kKeyPollMilliseconds = 100;
+constexpr int kEscapeDelayMilliseconds = 25;
+// Codes handed to define_key for sequences the terminal description lacks;
+// far above the ones ncurses gives to the terminal's own extended keys.
+constexpr int kFirstOwnKeyCode = 0x3000;
+
+struct ExtraKey {
+    const char* capability; // terminfo name, or null
+    const char* sequence;   // what xterm-like terminals send, or null
+    int key;
+};
+
+// Keys that have no KEY_ name in ncurses. The terminal description is asked
+// first; the xterm sequences cover descriptions that do not list them.
+const ExtraKey kExtraKeys[] = {
+    {"kLFT5", "\033[1;5D", KeyCtrlLeft},   {"kRIT5", "\033[1;5C", KeyCtrlRight},
+    {"kHOM5", "\033[1;5H", KeyCtrlHome},   {"kEND5", "\033[1;5F", KeyCtrlEnd},
+    {nullptr, "\033[H", KeyHome},          {nullptr, "\033[F", KeyEnd},
+    {nullptr, "\033OH", KeyHome},          {nullptr, "\033OF", KeyEnd},
+    {nullptr, "\033[1~", KeyHome},         {nullptr, "\033[4~", KeyEnd},
+    {nullptr, "\033[7~", KeyHome},         {nullptr, "\033[8~", KeyEnd},
+    {nullptr, "\033[2~", KeyInsert},       {nullptr, "\033[3~", KeyDelete},
+    {nullptr, "\033[5~", KeyPageUp},       {nullptr, "\033[6~", KeyPageDown},
+};
+
+// The modifier forms xterm sends (Shift, Alt, Ctrl and their mixes, 2-8) for
+// the cursor block and the editing keys: anything but the Ctrl forms above
+// has no meaning here, and must not reach the editor as Esc and letters.
+void defineModifiedKeys(std::map<int, int>& extra, int& nextCode) {
+    auto add = [&](const std::string& sequence, int key) {
+        int code = key_defined(sequence.c_str());
+        if (code < 0) return; // a prefix of a longer key: leave it alone
+        if (code == 0) {
+            code = nextCode++;
+            if (define_key(sequence.c_str(), code) != OK) return;
+        }
+        extra.emplace(code, key);
+    };
+    for (int m = 2; m <= 8; ++m) {
+        std::string mod = std::to_string(m);
+        for (char final : std::string("ABCDHF")) add("\033[1;" + mod + final, KeyOther);
+        for (const char* number : {"2", "3", "5", "6"}) add(std::string("\033[") + number + ";" + mod + "~", KeyOther);
+        for (char final : std::string("PQRS")) add("\033[1;" + mod + final, KeyFunction);
+        for (const char* number : {"15", "17", "18", "19", "20", "21", "23", "24"})
+            add(std::string("\033[") + number + ";" + mod + "~", KeyFunction);
+    }
+}
+
+} // namespace
+
+std::unique_ptr<CursesTerminal> CursesTerminal::open() {
+    SCREEN* terminal = newterm(nullptr, stdout, stdin);
+    if (!terminal) return nullptr;
+    set_term(terminal);
+    if (LINES < kScreenLines || COLS < kScreenWidth) {
+        endwin();
+        delscreen(terminal);
+        return nullptr;
+    }
+    WINDOW* window = newwin(kScreenLines, kScreenWidth, 0, 0);
+    if (!window) {
+        endwin();
+        delscreen(terminal);
+        return nullptr;
+    }
+    raw();
+    noecho();
+    nonl();
+    set_escdelay(kEscapeDelayMilliseconds);
+    curs_set(1);
+    keypad(window, TRUE);
+    wtimeout(window, kKeyPollMilliseconds);
+    idlok(window, TRUE);
+    // Scrolling is done by lineFeed alone; with scrolling off, a character
+    // in the last cell does not move the text up on its own.
+    scrollok(window, FALSE);
+    // Blank the whole terminal once, the part outside the window too.
+    wnoutrefresh(stdscr);
+    auto result = std::unique_ptr<CursesTerminal>(new CursesTerminal(terminal, window));
+    result->defineExtraKeys();
+    result->flush();
+    return result;
+}
+
+CursesTerminal::CursesTerminal(SCREEN* terminal, WINDOW* window) : terminal_(terminal), window_(window) {}
+
+CursesTerminal::~CursesTerminal() { restore(); }
+
+void CursesTerminal::defineExtraKeys() {
+    int nextCode = kFirstOwnKeyCode;
+    for (const ExtraKey& extra : kExtraKeys) {
+        const char* fromTerminfo = extra.capability ? tigetstr(extra.capability) : nullptr;
+        for (const char* sequence : {fromTerminfo, extra.sequence}) {
+            // tigetstr gives (char*)-1 for a name that is not a string capability.
+            if (!sequence || sequence == reinterpret_cast<char*>(-1) || !*sequence) continue;
+            int code = key_defined(sequence);
+            if (code < 0) continue;
+            if (code == 0) {
+                code = nextCode++;
+                if (define_key(sequence, code) != OK) continue;
+            }
+            extraKeys_.emplace(code, extra.key);
+        }
+    }
+    defineModifiedKeys(extraKeys_, nextCode);
+}
+
+int CursesTerminal::decode(int code) const {
+    if (code == 127) return 8; // the Backspace key of most terminals
+    if (code >= 0 && code < 256) return code;
+    if (code >= KEY_F0 && code <= KEY_F(63)) return KeyFunction;
+    switch (code) {
+    case KEY_LEFT: return KeyLeft;
+    case KEY_RIGHT: return KeyRight;
+    case KEY_UP: return KeyUp;
+    case KEY_DOWN: return KeyDown;
+    case KEY_HOME:
+    case KEY_A1:
+    case KEY_FIND: return KeyHome;
+    case KEY_END:
+    case KEY_C1:
+    case KEY_SELECT: return KeyEnd;
+    case KEY_IC: return KeyInsert;
+    case KEY_DC: return KeyDelete;
+    case KEY_PPAGE:
+    case KEY_A3: return KeyPageUp;
+    case KEY_NPAGE:
+    case KEY_C3: return KeyPageDown;
+    case KEY_BACKSPACE: return 8;
+    case KEY_ENTER: return 13;
+    default: break;
+    }
+    auto extra = extraKeys_.find(code);
+    return extra != extraKeys_.end() ? extra->second : KeyOther;
+}
+
+void CursesTerminal::placeCursor() { wmove(window_, line_ - 1, column_ - 1); }
+
+void CursesTerminal::putChar(unsigned char c) {
+    // One cell per character: control characters show as blanks, and bytes
+    // above 126 (which this narrow-character screen cannot show as one
+    // cell) as "?".
+    chtype shown = c < 32 || c == 127 ? ' ' : c > 127 ? '?' : c;
+    mvwaddch(window_, line_ - 1, column_ - 1, shown);
+    if (++column_ > kScreenWidth) {
+        column_ = 1;
+        lineFeed();
+    }
+    placeCursor();
+}
+
+void CursesTerminal::endLine() {
+    column_ = 1;
+    lineFeed();
+    placeCursor();
+}
+
+void CursesTerminal::lineFeed() {
+    if (line_ < kScreenLines) {
+        ++line_;
+        return;
+    }
+    scrollok(window_, TRUE);
+    wscrl(window_, 1);
+    scrollok(window_, FALSE);
+    ++scrolls_;
+}
+
+void CursesTerminal::clear() {
+    werase(window_);
+    line_ = 1;
+    column_ = 1;
+    placeCursor();
+}
+
+void CursesTerminal::bell() { beep(); }
+
+void CursesTerminal::moveCursor(int line, int column) {
+    line_ = line < 1 ? 1 : line > kScreenLines ? kScreenLines : line;
+    column_ = column < 1 ? 1 : column > kScreenWidth ? kScreenWidth : column;
+    placeCursor();
+}
+
+int CursesTerminal::readKey() {
+    placeCursor();
+    for (;;) {
+        checkTermination();
+        if (takeInterruptRequest()) return KeyBreak;
+        int code = wgetch(window_);
+        if (code == KEY_RESIZE) {
+            // The window keeps its place and size; just draw it again.
+            touchwin(window_);
+            wrefresh(window_);
+            continue;
+        }
+        if (code != ERR) return decode(code);
+        // A timeout, or a terminal that has gone: only the latter ends input.
+        struct pollfd p {STDIN_FILENO, POLLIN, 0};
+        if (poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) throw EndOfInput{};
+    }
+}
+
+void CursesTerminal::discardTypeahead() { flushinp(); }
+
+void CursesTerminal::flush() {
+    placeCursor();
+    wrefresh(window_);
+}
+
+void CursesTerminal::restore() {
+    if (restored_) return;
+    restored_ = true;
+    delwin(window_);
+    endwin();
+    delscreen(terminal_);
+    std::fflush(stdout);
+}
