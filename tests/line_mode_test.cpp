@@ -1,0 +1,292 @@
+// Line mode: buffered plain-text output, wrapping at column 80, line input
+// with its line ends, the end of the input, the Enter that a terminal has
+// already echoed, and the signals while a read waits.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <future>
+#include <thread>
+#include <unistd.h>
+
+#include "console/front_end.h"
+#include "console/line_mode_terminal.h"
+#include "console/run_time_error.h"
+#include "console/virtual_screen.h"
+#include "pty_pair.h"
+
+namespace {
+
+struct Pipe {
+    int fd[2] = {-1, -1};
+    Pipe() { EXPECT_EQ(pipe(fd), 0); }
+    ~Pipe() {
+        for (int f : fd)
+            if (f >= 0) close(f);
+    }
+    void put(std::string_view text) { ASSERT_EQ(write(fd[1], text.data(), text.size()), ssize_t(text.size())); }
+    void closeWriteEnd() {
+        close(fd[1]);
+        fd[1] = -1;
+    }
+    std::string available() {
+        std::string out;
+        char buffer[65536];
+        struct pollfd p {fd[0], POLLIN, 0};
+        while (poll(&p, 1, 0) > 0 && (p.revents & POLLIN)) {
+            ssize_t n = read(fd[0], buffer, sizeof buffer);
+            if (n <= 0) break;
+            out.append(buffer, static_cast<size_t>(n));
+        }
+        return out;
+    }
+};
+
+void writeOn(Terminal& screen, std::string_view text) {
+    for (unsigned char c : text) screen.putChar(c);
+}
+
+constexpr int kEnd = -1;
+
+// Every key until the end of the input, kEnd standing for EndOfInput.
+std::vector<int> keysUntilEnd(Terminal& screen, size_t limit = 1000) {
+    std::vector<int> keys;
+    while (keys.size() < limit) {
+        try {
+            keys.push_back(screen.readKey());
+        } catch (const EndOfInput&) {
+            keys.push_back(kEnd);
+            break;
+        }
+    }
+    return keys;
+}
+
+} // namespace
+
+TEST(LineMode, OutputAppearsOnlyWhenFlushedBeforeAReadOrAtTheEnd) {
+    Pipe in, out;
+    in.put("5\n");
+    {
+        LineModeTerminal screen(in.fd[0], out.fd[1]);
+        writeOn(screen, "RS, RL");
+        EXPECT_EQ(out.available(), "");
+        screen.flush();
+        EXPECT_EQ(out.available(), "RS, RL");
+
+        writeOn(screen, "? ");
+        EXPECT_EQ(out.available(), "");
+        EXPECT_EQ(screen.readKey(), '5');
+        EXPECT_EQ(out.available(), "? ") << "the prompt must be out before the input is read";
+
+        screen.endLine();
+        screen.restore();
+        EXPECT_EQ(out.available(), "\n");
+        writeOn(screen, "bye");
+    }
+    EXPECT_EQ(out.available(), "bye") << "the end of the terminal flushes";
+}
+
+TEST(LineMode, PlainTextWithALineEndWhereTheScreenWraps) {
+    Pipe in, out;
+    LineModeTerminal screen(in.fd[0], out.fd[1]);
+    EXPECT_FALSE(screen.drawsEdits());
+    writeOn(screen, std::string(85, 'a'));
+    EXPECT_EQ(screen.column(), 6);
+    screen.endLine();
+    writeOn(screen, std::string(80, 'b'));
+    EXPECT_EQ(screen.column(), 1);
+    screen.endLine(); // an empty line, as on the screen
+    screen.bell();
+    screen.clear();
+    EXPECT_EQ(screen.line(), 1);
+    EXPECT_EQ(screen.column(), 1);
+    writeOn(screen, "A\aB\tC\x1b");
+    screen.flush();
+    EXPECT_EQ(out.available(), std::string(80, 'a') + "\naaaaa\n" + std::string(80, 'b') + "\n\nA B C ");
+}
+
+TEST(LineMode, FollowsLineColumnAndScrollingAsTheScreenDoes) {
+    Pipe in, out;
+    LineModeTerminal lineMode(in.fd[0], out.fd[1]);
+    VirtualScreen screen;
+    std::vector<std::function<void(Terminal&)>> steps = {
+        [](Terminal& t) { writeOn(t, "CHEBYSHEV & BUTTERWORTH L-C FILTERS"); },
+        [](Terminal& t) { t.endLine(); },
+        [](Terminal& t) { writeOn(t, std::string(170, 'x')); },
+        [](Terminal& t) { for (int i = 0; i < 30; ++i) t.endLine(); },
+        [](Terminal& t) { writeOn(t, std::string(79, 'y')); },
+        [](Terminal& t) { t.clear(); },
+        [](Terminal& t) { writeOn(t, "Fc? "); },
+    };
+    for (size_t i = 0; i < steps.size(); ++i) {
+        steps[i](lineMode);
+        steps[i](screen);
+        EXPECT_EQ(lineMode.line(), screen.line()) << "step " << i;
+        EXPECT_EQ(lineMode.column(), screen.column()) << "step " << i;
+        EXPECT_EQ(lineMode.scrollCount(), screen.scrollCount()) << "step " << i;
+    }
+}
+
+TEST(LineMode, KeysOfEachLineThen13AndTheEndOfInput) {
+    struct Case {
+        const char* input;
+        std::vector<int> keys;
+    };
+    const Case cases[] = {
+        {"1,3,0\n", {'1', ',', '3', ',', '0', 13, kEnd}},
+        {"ab\r\ncd\r\n", {'a', 'b', 13, 'c', 'd', 13, kEnd}},
+        {"ab\rcd\r", {'a', 'b', 13, 'c', 'd', 13, kEnd}},
+        {"\n\r\n\r", {13, 13, 13, kEnd}},
+        {"x\n\n", {'x', 13, 13, kEnd}},
+        {"\r\r\n", {13, 13, kEnd}},
+        {"last", {'l', 'a', 's', 't', 13, kEnd}},
+        {"no\nend", {'n', 'o', 13, 'e', 'n', 'd', 13, kEnd}},
+        {"", {kEnd}},
+        {"\t\x1b\x03\n", {9, 27, 3, 13, kEnd}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.input)));
+        Pipe in, out;
+        in.put(c.input);
+        in.closeWriteEnd();
+        LineModeTerminal screen(in.fd[0], out.fd[1]);
+        EXPECT_EQ(keysUntilEnd(screen), c.keys);
+        EXPECT_THROW(screen.readKey(), EndOfInput) << "the end stays the end";
+    }
+}
+
+TEST(LineMode, ALineEndSplitAcrossTwoReadsIsOneLineEnd) {
+    Pipe in, out;
+    LineModeTerminal screen(in.fd[0], out.fd[1]);
+    in.put("ab\r");
+    EXPECT_EQ(screen.readKey(), 'a');
+    EXPECT_EQ(screen.readKey(), 'b');
+    EXPECT_EQ(screen.readKey(), 13);
+    in.put("\ncd\n");
+    in.closeWriteEnd();
+    EXPECT_EQ(keysUntilEnd(screen), (std::vector<int>{'c', 'd', 13, kEnd}));
+}
+
+TEST(LineMode, ALongScriptCrossesManyReadBlocksIntact) {
+    Pipe in, out;
+    const int lines = 40000;
+    auto writer = std::async(std::launch::async, [&] {
+        std::string script;
+        for (int i = 0; i < lines; ++i) script += i % 2 ? "1,3,0\r\n" : "50,50\n";
+        in.put(script);
+        in.closeWriteEnd();
+    });
+    LineModeTerminal screen(in.fd[0], out.fd[1]);
+    std::string got;
+    std::vector<int> keys = keysUntilEnd(screen, 400000);
+    writer.get();
+    ASSERT_EQ(keys.back(), kEnd);
+    for (size_t i = 0; i + 1 < keys.size(); ++i) got.push_back(keys[i] == 13 ? '|' : static_cast<char>(keys[i]));
+    std::string expected;
+    for (int i = 0; i < lines; ++i) expected += i % 2 ? "1,3,0|" : "50,50|";
+    EXPECT_EQ(got, expected);
+}
+
+TEST(LineMode, AnswersAreEchoedOnlyWhenNobodySawThemTyped) {
+    {
+        SCOPED_TRACE("input from a pipe");
+        Pipe in, out;
+        in.put("12\n");
+        LineModeTerminal screen(in.fd[0], out.fd[1]);
+        EXPECT_TRUE(screen.echoesAnswers());
+        writeOn(screen, "Fc? ");
+        EXPECT_EQ(screen.readKey(), '1');
+        EXPECT_EQ(screen.readKey(), '2');
+        EXPECT_EQ(screen.readKey(), 13);
+        writeOn(screen, "12"); // the question echoes the answer
+        screen.endLine();
+        screen.flush();
+        EXPECT_EQ(out.available(), "Fc? 12\n");
+    }
+    {
+        SCOPED_TRACE("input from a terminal");
+        PtyPair pty;
+        ASSERT_TRUE(pty.ok());
+        Pipe out;
+        LineModeTerminal screen(pty.slave(), out.fd[1]);
+        EXPECT_FALSE(screen.echoesAnswers());
+        EXPECT_FALSE(screen.waitsForKeyAfterReport()) << "the output is not a terminal";
+        writeOn(screen, "Fc? ");
+        pty.type("12\n");
+        EXPECT_EQ(screen.readKey(), '1');
+        EXPECT_EQ(screen.readKey(), '2');
+        EXPECT_EQ(screen.readKey(), 13);
+        EXPECT_EQ(screen.line(), 2);
+        EXPECT_EQ(screen.column(), 1);
+        screen.endLine(); // the terminal went to the next line with the Enter
+        EXPECT_EQ(screen.line(), 2);
+        screen.endLine(); // an empty line, as after a rejected answer
+        EXPECT_EQ(screen.line(), 3);
+
+        pty.type("7\n");
+        EXPECT_EQ(screen.readKey(), '7');
+        EXPECT_EQ(screen.readKey(), 13);
+        writeOn(screen, "x"); // text first: the next line end is a real one
+        screen.endLine();
+
+        pty.type("34\x04"); // Ctrl+D ends a line that the terminal did not end
+        EXPECT_EQ(screen.readKey(), '3');
+        EXPECT_EQ(screen.readKey(), '4');
+        pty.type("\x04");
+        EXPECT_EQ(screen.readKey(), 13);
+        screen.endLine();
+        EXPECT_THROW(screen.readKey(), EndOfInput);
+        screen.flush();
+        EXPECT_EQ(out.available(), "Fc? \nx\n\n");
+    }
+}
+
+TEST(LineMode, TypeaheadIsDroppedOnATerminalButAScriptIsKept) {
+    Pipe in, out;
+    in.put("1\n2\n");
+    LineModeTerminal screen(in.fd[0], out.fd[1]);
+    EXPECT_EQ(screen.readKey(), '1');
+    screen.discardTypeahead();
+    EXPECT_EQ(screen.readKey(), 13);
+    EXPECT_EQ(screen.readKey(), '2');
+
+    PtyPair pty;
+    ASSERT_TRUE(pty.ok());
+    LineModeTerminal typed(pty.slave(), out.fd[1]);
+    pty.type("1\n2\n");
+    EXPECT_EQ(typed.readKey(), '1');
+    typed.discardTypeahead();
+    pty.type("3\n");
+    EXPECT_EQ(typed.readKey(), '3');
+}
+
+TEST(LineMode, SignalsEndAWaitingRead) {
+    installSignalHandlers();
+    Pipe in, out;
+    LineModeTerminal screen(in.fd[0], out.fd[1]);
+
+    // Ctrl+C at the terminal: the break key of the line editor.
+    auto later = [](int sig) {
+        return std::async(std::launch::async, [sig] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            kill(getpid(), sig);
+        });
+    };
+    auto interrupt = later(SIGINT);
+    EXPECT_EQ(screen.readKey(), KeyBreak);
+    interrupt.get();
+    in.put("5\n");
+    EXPECT_EQ(screen.readKey(), '5') << "the break is taken once";
+
+    auto terminate = later(SIGTERM);
+    try {
+        screen.readKey(); // the 13 is still there; then it waits
+        screen.readKey();
+        ADD_FAILURE() << "readKey returned after SIGTERM";
+    } catch (const TerminationRequest& request) {
+        EXPECT_EQ(request.signalNumber, SIGTERM);
+    }
+    terminate.get();
+    restoreDefaultSignalHandling();
+}
