@@ -1,0 +1,130 @@
+// The full-screen front end in a real terminal (tmux): text, scrolling at
+// line 24 and clearing as on the virtual screen, keys decoded to their
+// codes, and the terminal restored on every way out.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+
+#include "console/terminal.h"
+#include "tmux_session.h"
+
+namespace {
+
+std::string driver(const std::string& mode, const std::string& pidFile = "") {
+    return std::string(SCREEN_DRIVER) + " " + mode + (pidFile.empty() ? "" : " " + pidFile);
+}
+
+// Both a terminal description that lists the Ctrl+cursor keys and one
+// that does not (where the front end knows the sequences itself).
+const char* const kTerms[] = {"tmux-256color", "screen"};
+
+} // namespace
+
+TEST(FullScreen, TextScrollsAtLine24AndClearsLikeTheVirtualScreen) {
+    if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+    TmuxSession tmux(driver("normal"), "tmux-256color");
+    ASSERT_TRUE(tmux.waitFor("ready")) << tmux.screen();
+    // "full screen" and 30 lines: 31 line ends from line 1, 23 of them to
+    // reach line 24 and 8 that scroll; the counter's own line end is the 9th.
+    std::vector<std::string> rows = tmux.rows();
+    EXPECT_EQ(rows[0], "line 9");
+    EXPECT_EQ(rows[21], "line 30");
+    EXPECT_EQ(rows[22], "scrolled 8 ready");
+    EXPECT_EQ(rows[23], "");
+    EXPECT_EQ(rows[24], "") << "the 25th line is not part of the text area";
+
+    tmux.literal("c");
+    ASSERT_TRUE(tmux.waitFor("cleared"));
+    rows = tmux.rows();
+    EXPECT_EQ(rows[0], "cleared");
+    for (int i = 1; i < 25; ++i) EXPECT_EQ(rows[i], "") << "row " << i + 1;
+
+    tmux.literal("q");
+    EXPECT_EQ(tmux.waitForExit(), 0);
+    EXPECT_EQ(tmux.sttyAfter(), tmux.sttyBefore());
+}
+
+TEST(FullScreen, KeysArriveAsTheirCodes) {
+    if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+    const std::pair<const char*, int> keys[] = {
+        {"Left", KeyLeft},         {"Right", KeyRight},         {"Up", KeyUp},
+        {"Down", KeyDown},         {"Home", KeyHome},           {"End", KeyEnd},
+        {"IC", KeyInsert},         {"DC", KeyDelete},           {"C-Left", KeyCtrlLeft},
+        {"C-Right", KeyCtrlRight}, {"C-Home", KeyCtrlHome},     {"C-End", KeyCtrlEnd},
+        {"PPage", KeyPageUp},      {"NPage", KeyPageDown},      {"F1", KeyFunction},
+        {"F12", KeyFunction},      {"S-Left", KeyOther},        {"C-Up", KeyOther},
+        {"BSpace", 8},             {"C-h", 8},                  {"Enter", 13},
+        {"C-j", 10},               {"Tab", 9},                  {"Escape", 27},
+        {"C-c", 3},                {"'C-\\'", 28},              {"C-]", 29},
+        {"C-b", 2},                {"C-e", 5},                  {"C-s", 19},
+        {"C-z", 26},               {"a", 'a'},
+    };
+    for (const char* term : kTerms) {
+        SCOPED_TRACE(term);
+        TmuxSession tmux(driver("normal"), term);
+        ASSERT_TRUE(tmux.waitFor("ready")) << tmux.screen();
+        for (const auto& [name, code] : keys) {
+            SCOPED_TRACE(name);
+            tmux.keys(name);
+            // One key at a time: each must be seen alone, Esc included.
+            std::string shown = "key " + std::to_string(code);
+            EXPECT_TRUE(tmux.waitFor(shown, std::chrono::seconds(3))) << tmux.screen();
+            tmux.literal("c");
+            ASSERT_TRUE(tmux.waitFor("cleared"));
+            EXPECT_EQ(tmux.rows()[1], "") << "one key gave more than one code";
+        }
+        tmux.literal("q");
+        EXPECT_EQ(tmux.waitForExit(), 0);
+        EXPECT_EQ(tmux.sttyAfter(), tmux.sttyBefore());
+    }
+}
+
+TEST(FullScreen, TheTerminalIsRestoredOnEveryWayOut) {
+    if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+    struct Case {
+        const char* name;
+        const char* mode;
+        int signal; // sent while the program waits for a key; 0: type q
+        const char* report;
+        int status;
+    };
+    const Case cases[] = {
+        {"run-time error", "error", 0, "Device fault in module LCLADDER at address ", 0},
+        {"break", "break", 0, "typed*Break*", 0},
+        {"SIGTERM", "wait", SIGTERM, nullptr, 128 + SIGTERM},
+        {"SIGHUP", "wait", SIGHUP, nullptr, 128 + SIGHUP},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string pidFile = "/tmp/lcladder-driver-" + std::to_string(getpid()) + "-" + c.mode + ".pid";
+        TmuxSession tmux(driver(c.mode, pidFile), "tmux-256color");
+        ASSERT_TRUE(tmux.waitFor("ready")) << tmux.screen();
+        if (c.signal == 0) {
+            tmux.literal("q");
+            ASSERT_TRUE(tmux.waitFor("Hit any key to return to system")) << tmux.screen();
+            std::vector<std::string> rows = tmux.rows();
+            size_t at = 0;
+            while (at < rows.size() && rows[at].find(c.report) == std::string::npos) ++at;
+            ASSERT_LT(at + 1, rows.size()) << tmux.screen();
+            if (std::string(c.mode) == "error") {
+                EXPECT_EQ(rows[at - 1], "") << "an empty line before the message after a line end";
+                EXPECT_EQ(rows[at + 1], "");
+                EXPECT_EQ(rows[at + 2], "Hit any key to return to system");
+            } else {
+                EXPECT_EQ(rows[at], "typed*Break*");
+                EXPECT_EQ(rows[at + 1], "Hit any key to return to system");
+            }
+            EXPECT_EQ(tmux.waitForExit(std::chrono::milliseconds(500)), -1) << "it must wait for a key";
+            tmux.keys("F5");
+        } else {
+            std::ifstream in(pidFile);
+            int pid = 0;
+            ASSERT_TRUE(in >> pid);
+            kill(pid, c.signal);
+        }
+        EXPECT_EQ(tmux.waitForExit(), c.status);
+        EXPECT_EQ(tmux.sttyAfter(), tmux.sttyBefore());
+        std::remove(pidFile.c_str());
+    }
+}

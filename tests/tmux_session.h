@@ -1,0 +1,114 @@
+// Test helper: a program run in a detached tmux pane of 80x25 on a private
+// server, with its screen read by capture-pane and keys sent by send-keys.
+// The shell around the program records `stty -g` before and after it and
+// its exit status, so a test can see that the terminal was restored.
+#pragma once
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+class TmuxSession {
+public:
+    static bool available() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
+
+    // Starts `command` (a shell command line) with TERM set to term.
+    TmuxSession(const std::string& command, const std::string& term) {
+        char dir[] = "/tmp/lcladder-tmux-XXXXXX";
+        dir_ = mkdtemp(dir);
+        socket_ = "lcladder-" + std::to_string(getpid()) + "-" + std::to_string(counter()++);
+        std::string script = "stty -g > " + dir_ + "/before; TERM=" + term + " " + command + "; echo $? > " + dir_ +
+                             "/rc.tmp; stty -g > " + dir_ + "/after; mv " + dir_ + "/rc.tmp " + dir_ +
+                             "/rc; sleep 60";
+        run("new-session -d -x 80 -y 25 " + quote(script));
+    }
+    ~TmuxSession() {
+        run("kill-server");
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+    TmuxSession(const TmuxSession&) = delete;
+    TmuxSession& operator=(const TmuxSession&) = delete;
+
+    // A file in the session's own directory, for the program to write.
+    std::string file(const std::string& name) const { return dir_ + "/" + name; }
+
+    // The 25 lines of the pane, each followed by "\n", trailing blanks removed.
+    std::string screen() const { return output("capture-pane -p"); }
+    std::vector<std::string> rows() const {
+        std::vector<std::string> out;
+        std::istringstream in(screen());
+        for (std::string row; std::getline(in, row);) out.push_back(row);
+        out.resize(25);
+        return out;
+    }
+    // Waits until the pane shows `text`; true when it did within the time.
+    bool waitFor(const std::string& text, std::chrono::milliseconds limit = std::chrono::seconds(10)) const {
+        auto end = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < end) {
+            if (screen().find(text) != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        }
+        return false;
+    }
+    // tmux key names (Left, C-Left, BSpace, ...), one call of send-keys.
+    void keys(const std::string& names) const { run("send-keys " + names); }
+    void literal(const std::string& text) const { run("send-keys -l " + quote(text)); }
+
+    // The program's exit status as the shell saw it, once it has ended;
+    // -1 when it has not ended within the time.
+    int waitForExit(std::chrono::milliseconds limit = std::chrono::seconds(10)) const {
+        auto end = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < end) {
+            std::ifstream rc(file("rc"));
+            int status = -1;
+            if (rc >> status) return status;
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        }
+        return -1;
+    }
+    std::string sttyBefore() const { return read(file("before")); }
+    std::string sttyAfter() const { return read(file("after")); }
+
+private:
+    static int& counter() {
+        static int n = 0;
+        return n;
+    }
+    static std::string quote(const std::string& s) {
+        std::string out = "'";
+        for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        return out + "'";
+    }
+    static std::string read(const std::string& path) {
+        std::ifstream in(path);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    std::string tmux() const { return "tmux -L " + socket_ + " -f /dev/null "; }
+    void run(const std::string& args) const {
+        int ignored = std::system((tmux() + args + " >/dev/null 2>&1").c_str());
+        (void)ignored;
+    }
+    std::string output(const std::string& args) const {
+        std::string out;
+        if (FILE* p = popen((tmux() + args + " 2>/dev/null").c_str(), "r")) {
+            char buffer[4096];
+            size_t n;
+            while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+            pclose(p);
+        }
+        return out;
+    }
+
+    std::string dir_;
+    std::string socket_;
+};
