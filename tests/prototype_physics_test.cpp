@@ -52,11 +52,12 @@ long double idealShape(int n, float am, long double w) {
 }
 
 // The frequency at which the ideal transmission is half its zero-frequency
-// value, found by bisection on the shape itself (it falls steadily past 1).
+// value, found by bisection on the shape itself: for ripples up to 3 dB it
+// lies past the ripple band, where the shape falls steadily.
 long double halfPowerFrequency(int n, float am) {
     const long double half = idealShape(n, am, 0) / 2;
     long double lo = 1, hi = 1000;
-    if (idealShape(n, am, lo) < half) lo = 0.5L; // an odd order with ripple near 3 dB
+    EXPECT_GE(idealShape(n, am, lo), half) << "N=" << n << " Am=" << am;
     for (int i = 0; i < 200; ++i) {
         const long double mid = (lo + hi) / 2;
         (idealShape(n, am, mid) > half ? lo : hi) = mid;
