@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <map>
+#include <regex>
 #include <unistd.h>
 
 #include "console/line_mode_terminal.h"
@@ -197,4 +199,32 @@ TEST(RunTimeErrorReport, LineModeOnATerminalDropsTypeaheadAndTakesOneKeyWithoutE
     struct termios after {};
     ASSERT_EQ(tcgetattr(pty.slave(), &after), 0);
     EXPECT_EQ(after.c_lflag, before.c_lflag);
+}
+
+TEST(RunTimeErrorReport, TheProgramEndsWithTheReportWhenThePrinterIsOutOfPaper) {
+    char dir[] = "/tmp/lcladder-full-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    std::string base = dir;
+    {
+        std::ofstream script(base + "/answers");
+        // A Butterworth design of order 3 between 50 ohms, its prototype
+        // printed (an empty answer prints), and the run would go on.
+        script << "1,3,0\n1\n50,50\n\n1000\n";
+    }
+    std::string command = "LCLADDER_PRINTER=/dev/full " LCLADDER_BINARY " < " + base + "/answers > " + base +
+                          "/shown 2>&1; echo $? > " + base + "/status";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::ifstream statusFile(base + "/status");
+    int status = -1;
+    statusFile >> status;
+    std::ifstream shownFile(base + "/shown");
+    std::string shown((std::istreambuf_iterator<char>(shownFile)), std::istreambuf_iterator<char>());
+    std::filesystem::remove_all(base);
+
+    EXPECT_EQ(status, 0);
+    std::smatch last;
+    EXPECT_TRUE(std::regex_search(shown, last,
+                                  std::regex("\nOut of paper in module LCLADDER at address [0-9A-F]{4}:[0-9A-F]{4}\n$")))
+        << shown;
+    EXPECT_EQ(shown.find("Hit any key"), std::string::npos) << "line mode on pipes does not wait";
 }

@@ -128,3 +128,96 @@ TEST(FullScreen, TheTerminalIsRestoredOnEveryWayOut) {
         std::remove(pidFile.c_str());
     }
 }
+
+namespace {
+
+const std::string kDesignPrompt = "Type, N, Am(dB)?";
+const std::string kTerminationPrompt = "1. Doubly terminated  2. Singly terminated?";
+
+// The row that starts with the prompt, or "" when none does.
+std::string promptRow(const TmuxSession& tmux, const std::string& prompt) {
+    for (const std::string& row : tmux.rows())
+        if (row.starts_with(prompt)) return row;
+    return "";
+}
+
+bool waitForRow(const TmuxSession& tmux, const std::string& row, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+    auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        for (const std::string& r : tmux.rows())
+            if (r == row) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    return false;
+}
+
+// Keys one at a time, so that Esc is not taken as the start of a sequence;
+// a name in quotes is typed as text.
+void press(const TmuxSession& tmux, const std::vector<std::string>& keys) {
+    for (const std::string& key : keys) {
+        if (key.size() > 2 && key.front() == '"' && key.back() == '"')
+            tmux.literal(key.substr(1, key.size() - 2));
+        else
+            tmux.keys(key);
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    }
+}
+
+const std::string kProgram = "LCLADDER_PRINTER={dir}/printer " LCLADDER_BINARY;
+
+} // namespace
+
+TEST(FullScreenProgram, EditingKeysGiveTheEditedAnswer) {
+    if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+    struct Case {
+        std::vector<std::string> keys;
+        std::string line; // the answer line as the editor shows it
+    };
+    // The line starts in overwrite mode; moving switches insert mode off.
+    const Case cases[] = {
+        {{"\"1,5,0.5\"", "Left", "Left", "Left", "IC", "\"1\""}, "1,5,10.5"},
+        {{"\"9,3,0\"", "Home", "\"1\""}, "1,3,0"},
+        {{"\"x,1,3\"", "Home", "DC", "DC", "End", "\",0\""}, "1,3,0"},
+        {{"\"1,33\"", "BSpace", "\",0\""}, "1,3,0"},
+        {{"\"1,3,0\"", "C-Left", "C-Left", "\"5\"", "C-Right", "\"2\""}, "1,5,2"},
+        {{"\"abc\"", "Escape", "\"1,3,0\""}, "1,3,0"},
+        {{"\"1\"", "Tab", "\",3,0\""}, "1       ,3,0"},
+        {{"\"1,3,0999\"", "Left", "Left", "Left", "C-End"}, "1,3,0"},
+        {{"\"2,2,1\"", "Home", "Right", "Right", "IC", "\"1\"", "End", "BSpace", "\"0.5\""}, "2,12,0.5"},
+    };
+    TmuxSession tmux(kProgram, "tmux-256color");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        ASSERT_TRUE(waitForRow(tmux, kDesignPrompt)) << tmux.screen();
+        press(tmux, c.keys);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_EQ(promptRow(tmux, kDesignPrompt), kDesignPrompt + " " + c.line) << tmux.screen();
+        // Enter takes the line wherever the cursor stands: a complete design
+        // answer leads to the next question; 0 there starts over.
+        press(tmux, {"Enter"});
+        EXPECT_TRUE(waitForRow(tmux, kTerminationPrompt)) << tmux.screen();
+        press(tmux, {"\"0\"", "Enter"});
+    }
+    ASSERT_TRUE(waitForRow(tmux, kDesignPrompt)) << tmux.screen();
+    press(tmux, {"\"0\"", "Enter"}); // Type 0 ends the run: no report, no key
+    EXPECT_EQ(tmux.waitForExit(), 0);
+    EXPECT_EQ(tmux.sttyAfter(), tmux.sttyBefore());
+}
+
+TEST(FullScreenProgram, CtrlCShowsTheBreakAfterTheTypedTextAndEndsAfterAKey) {
+    if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+    TmuxSession tmux(kProgram, "tmux-256color");
+    ASSERT_TRUE(waitForRow(tmux, kDesignPrompt)) << tmux.screen();
+    press(tmux, {"\"1,3\"", "C-c"});
+    ASSERT_TRUE(waitForRow(tmux, "Hit any key to return to system")) << tmux.screen();
+    std::vector<std::string> rows = tmux.rows();
+    size_t at = 0;
+    while (at < rows.size() && !rows[at].starts_with(kDesignPrompt)) ++at;
+    ASSERT_LT(at + 1, rows.size()) << tmux.screen();
+    EXPECT_EQ(rows[at], kDesignPrompt + " 1,3*Break*");
+    EXPECT_EQ(rows[at + 1], "Hit any key to return to system");
+    EXPECT_EQ(tmux.waitForExit(std::chrono::milliseconds(500)), -1) << "it must wait for a key";
+    press(tmux, {"Escape"});
+    EXPECT_EQ(tmux.waitForExit(), 0);
+    EXPECT_EQ(tmux.sttyAfter(), tmux.sttyBefore());
+}

@@ -19,10 +19,12 @@ class TmuxSession {
 public:
     static bool available() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
 
-    // Starts `command` (a shell command line) with TERM set to term.
-    TmuxSession(const std::string& command, const std::string& term) {
+    // Starts `command` (a shell command line) with TERM set to term; "{dir}"
+    // in it stands for the session's own directory.
+    TmuxSession(std::string command, const std::string& term) {
         char dir[] = "/tmp/lcladder-tmux-XXXXXX";
         dir_ = mkdtemp(dir);
+        for (size_t at; (at = command.find("{dir}")) != std::string::npos;) command.replace(at, 5, dir_);
         socket_ = "lcladder-" + std::to_string(getpid()) + "-" + std::to_string(counter()++);
         std::string script = "stty -g > " + dir_ + "/before; TERM=" + term + " " + command + "; echo $? > " + dir_ +
                              "/rc.tmp; stty -g > " + dir_ + "/after; mv " + dir_ + "/rc.tmp " + dir_ +
