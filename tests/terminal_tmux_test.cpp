@@ -129,6 +129,21 @@ TEST(FullScreen, TheTerminalIsRestoredOnEveryWayOut) {
     }
 }
 
+TEST(FullScreen, ATerminalSmallerThan80x24GetsLineMode) {
+    if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+    for (auto [width, height] : {std::pair{79, 30}, std::pair{100, 23}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        TmuxSession tmux(driver("normal"), "tmux-256color", width, height);
+        ASSERT_TRUE(tmux.waitFor("ready")) << tmux.screen();
+        EXPECT_TRUE(tmux.history().starts_with("line mode\nline 1\n")) << tmux.history();
+        tmux.literal("q"); // a line at a time: nothing happens before Enter
+        EXPECT_EQ(tmux.waitForExit(std::chrono::milliseconds(300)), -1);
+        tmux.keys("Enter");
+        EXPECT_EQ(tmux.waitForExit(), 0);
+        EXPECT_EQ(tmux.sttyAfter(), tmux.sttyBefore());
+    }
+}
+
 namespace {
 
 const std::string kDesignPrompt = "Type, N, Am(dB)?";

@@ -1,9 +1,10 @@
-// Test helper: a program run in a detached tmux pane of 80x25 on a private
+// Test helper: a program run in a detached tmux pane (80x25 unless told) on a private
 // server, with its screen read by capture-pane and keys sent by send-keys.
 // The shell around the program records `stty -g` before and after it and
 // its exit status, so a test can see that the terminal was restored.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -21,7 +22,7 @@ public:
 
     // Starts `command` (a shell command line) with TERM set to term; "{dir}"
     // in it stands for the session's own directory.
-    TmuxSession(std::string command, const std::string& term) {
+    TmuxSession(std::string command, const std::string& term, int width = 80, int height = 25) {
         char dir[] = "/tmp/lcladder-tmux-XXXXXX";
         dir_ = mkdtemp(dir);
         for (size_t at; (at = command.find("{dir}")) != std::string::npos;) command.replace(at, 5, dir_);
@@ -29,7 +30,7 @@ public:
         std::string script = "stty -g > " + dir_ + "/before; TERM=" + term + " " + command + "; echo $? > " + dir_ +
                              "/rc.tmp; stty -g > " + dir_ + "/after; mv " + dir_ + "/rc.tmp " + dir_ +
                              "/rc; sleep 60";
-        run("new-session -d -x 80 -y 25 " + quote(script));
+        run("new-session -d -x " + std::to_string(width) + " -y " + std::to_string(height) + " " + quote(script));
     }
     ~TmuxSession() {
         run("kill-server");
@@ -42,13 +43,15 @@ public:
     // A file in the session's own directory, for the program to write.
     std::string file(const std::string& name) const { return dir_ + "/" + name; }
 
-    // The 25 lines of the pane, each followed by "\n", trailing blanks removed.
+    // The lines of the pane, each followed by "\n", trailing blanks removed.
     std::string screen() const { return output("capture-pane -p"); }
+    // The lines that scrolled off the top of the pane, then the pane.
+    std::string history() const { return output("capture-pane -p -S -"); }
     std::vector<std::string> rows() const {
         std::vector<std::string> out;
         std::istringstream in(screen());
         for (std::string row; std::getline(in, row);) out.push_back(row);
-        out.resize(25);
+        out.resize(std::max<size_t>(out.size(), 25));
         return out;
     }
     // Waits until the pane shows `text`; true when it did within the time.
