@@ -34,6 +34,17 @@ TEST(FullScreen, TextScrollsAtLine24AndClearsLikeTheVirtualScreen) {
     EXPECT_EQ(rows[23], "");
     EXPECT_EQ(rows[24], "") << "the 25th line is not part of the text area";
 
+    // 85 characters from column 1 of line 24: the 80th fills the last cell,
+    // the text scrolls, and the rest goes on at line 24; the line end
+    // scrolls once more.
+    tmux.literal("w");
+    ASSERT_TRUE(tmux.waitFor("\nwwwww\n"));
+    rows = tmux.rows();
+    EXPECT_EQ(rows[20], "scrolled 8 ready");
+    EXPECT_EQ(rows[21], std::string(80, 'w'));
+    EXPECT_EQ(rows[22], "wwwww");
+    EXPECT_EQ(rows[23], "");
+
     tmux.literal("c");
     ASSERT_TRUE(tmux.waitFor("cleared"));
     rows = tmux.rows();

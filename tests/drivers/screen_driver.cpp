@@ -5,7 +5,8 @@
 //   screen_driver MODE [PIDFILE]
 //   MODE: normal (ends after q), error ("Device fault" after q), break (the
 //   break report after q), wait (waits for keys until a signal ends it).
-// Every key is shown as "key N" on a line of its own; "c" clears the screen.
+// Every key is shown as "key N" on a line of its own; "c" clears the screen,
+// "w" writes 85 characters.
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -49,6 +50,12 @@ int main(int argc, char** argv) {
         for (;;) {
             int key = s.readKey();
             if (key == 'q' && mode != "wait") break;
+            if (key == 'w') {
+                // A line longer than the screen, starting on line 24.
+                writeText(s, std::string(85, 'w'));
+                s.endLine();
+                continue;
+            }
             if (key == 'c') {
                 s.clear();
                 writeText(s, "cleared");
