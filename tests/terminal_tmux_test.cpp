@@ -225,7 +225,7 @@ TEST(FullScreenProgram, EditingKeysGiveTheEditedAnswer) {
         press(tmux, {"\"0\"", "Enter"});
     }
     ASSERT_TRUE(waitForRow(tmux, kDesignPrompt)) << tmux.screen();
-    press(tmux, {"\"0\"", "Enter"}); // Type 0 ends the run: no report, no key
+    press(tmux, {"\"0,0,0\"", "Enter"}); // Type 0 ends the run: no report, no key
     EXPECT_EQ(tmux.waitForExit(), 0);
     EXPECT_EQ(tmux.sttyAfter(), tmux.sttyBefore());
 }
