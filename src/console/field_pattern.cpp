@@ -1,0 +1,188 @@
+// Parsing a field pattern and rendering texts and numbers into its fields.
+#include "console/field_pattern.h"
+
+#include "console/run_time_error.h"
+
+namespace {
+
+int countRun(std::string_view text, size_t from, char c) {
+    size_t end = from;
+    while (end < text.size() && text[end] == c) ++end;
+    return static_cast<int>(end - from);
+}
+
+void appendLiteral(std::vector<PatternElement>& elements, std::string_view pattern, size_t at) {
+    if (!elements.empty() && elements.back().kind == PatternElement::Kind::Literal) {
+        std::string_view& run = elements.back().literal;
+        run = std::string_view(run.data(), run.size() + 1);
+        return;
+    }
+    PatternElement literal;
+    literal.literal = pattern.substr(at, 1);
+    elements.push_back(literal);
+}
+
+void appendFill(std::string& out, int count) {
+    if (count > 0) out.append(static_cast<size_t>(count), ' ');
+}
+
+// The filling and sign before the digits. When no digit comes before the
+// point and there is room, a "0" stands there, after the sign ("-0.0000").
+void appendFillAndSign(std::string& out, int fill, bool negative, bool noDigitBeforePoint) {
+    const bool leadingZero = noDigitBeforePoint && fill >= 1;
+    appendFill(out, leadingZero ? fill - 1 : fill);
+    if (negative) out += '-';
+    if (leadingZero) out += '0';
+}
+
+// Exponent form with the field's positions. Returns false when not even the
+// sign finds room before the point (then the text is wider than the field).
+bool appendExponentForm(std::string& out, const NumericField& field, DecimalDigits value) {
+    // One position before the point is kept for the sign.
+    int mantissaDigits = field.before > 1 ? field.before - 1 : 0;
+    if (mantissaDigits + field.after == 0) mantissaDigits = 1;
+    roundToDigits(value, mantissaDigits + field.after);
+    const bool negative = value.negative;
+    const int exponent = value.isZero() ? 0 : value.pointPos - mantissaDigits;
+
+    const int fill = field.before - mantissaDigits - (negative ? 1 : 0);
+    appendFillAndSign(out, fill, negative, mantissaDigits == 0);
+    for (int i = 0; i < mantissaDigits; ++i) out += value.at(i);
+    if (field.point) {
+        out += '.';
+        for (int i = 0; i < field.after; ++i) out += value.at(mantissaDigits + i);
+    }
+    // A 32-bit real's exponent never needs a third digit.
+    const int magnitude = exponent < 0 ? -exponent : exponent;
+    out += 'E';
+    out += exponent < 0 ? '-' : '+';
+    out += static_cast<char>('0' + magnitude / 10 % 10);
+    out += static_cast<char>('0' + magnitude % 10);
+    return fill >= 0;
+}
+
+void appendFixedForm(std::string& out, const NumericField& field, const DecimalDigits& original) {
+    DecimalDigits value = original;
+    roundToDigits(value, value.pointPos + field.after);
+    // The sign is that of the value before rounding: -0.00001 shows "-0.0000".
+    const bool negative = original.negative;
+    const int integerDigits = !value.isZero() && value.pointPos > 0 ? value.pointPos : 0;
+    const int needed = integerDigits + (negative ? 1 : 0);
+
+    if (needed - field.before > 4) {
+        out += '%';
+        appendExponentForm(out, field, original);
+        return;
+    }
+    if (needed > field.before) {
+        out += '%';
+        if (negative) out += '-';
+    } else {
+        appendFillAndSign(out, field.before - needed, negative, integerDigits == 0);
+    }
+    for (int i = 0; i < integerDigits; ++i) out += value.at(i);
+    if (field.point) {
+        out += '.';
+        for (int i = 0; i < field.after; ++i) out += value.at(value.pointPos + i);
+    }
+}
+
+} // namespace
+
+std::vector<PatternElement> parseFieldPattern(std::string_view pattern) {
+    std::vector<PatternElement> elements;
+    bool anyField = false;
+    size_t i = 0;
+    while (i < pattern.size()) {
+        const char c = pattern[i];
+        const bool pointFirst = c == '.' && i + 1 < pattern.size() && pattern[i + 1] == '#';
+        if (c == '#' || pointFirst) {
+            NumericField field;
+            field.before = countRun(pattern, i, '#');
+            i += static_cast<size_t>(field.before);
+            if (i < pattern.size() && pattern[i] == '.') {
+                field.point = true;
+                field.after = countRun(pattern, i + 1, '#');
+                i += 1 + static_cast<size_t>(field.after);
+            }
+            if (countRun(pattern, i, '^') >= 4) {
+                field.exponent = true;
+                i += 4;
+            }
+            if (field.before + (field.point ? 1 : 0) + field.after > kMaxNumericPositions)
+                raiseRunTimeError("Illegal function call");
+            PatternElement element;
+            element.kind = PatternElement::Kind::Numeric;
+            element.numeric = field;
+            elements.push_back(element);
+            anyField = true;
+            continue;
+        }
+        int textWidth = 0;
+        if (c == '!') {
+            textWidth = 1;
+        } else if (c == '\\') {
+            const int blanks = countRun(pattern, i + 1, ' ');
+            const size_t close = i + 1 + static_cast<size_t>(blanks);
+            if (close < pattern.size() && pattern[close] == '\\') textWidth = blanks + 2;
+        }
+        if (textWidth > 0) {
+            PatternElement element;
+            element.kind = PatternElement::Kind::Text;
+            element.width = textWidth;
+            elements.push_back(element);
+            anyField = true;
+            i += static_cast<size_t>(textWidth);
+            continue;
+        }
+        appendLiteral(elements, pattern, i);
+        ++i;
+    }
+    if (!anyField) raiseRunTimeError("Illegal function call");
+    return elements;
+}
+
+void renderTextField(std::string& out, int width, std::string_view text) {
+    const size_t shown = text.size() < static_cast<size_t>(width) ? text.size() : static_cast<size_t>(width);
+    out.append(text.substr(0, shown));
+    out.append(static_cast<size_t>(width) - shown, ' ');
+}
+
+void renderNumericField(std::string& out, const NumericField& field, const DecimalDigits& value) {
+    if (!field.exponent) {
+        appendFixedForm(out, field, value);
+        return;
+    }
+    std::string text;
+    if (!appendExponentForm(text, field, value)) out += '%';
+    out += text;
+}
+
+bool renderPattern(std::string& out, const std::vector<PatternElement>& pattern,
+                   const std::vector<PatternItem>& items) {
+    const size_t size = pattern.size();
+    size_t at = size; // the element the next item goes to; size: start over
+    for (const PatternItem& item : items) {
+        if (at == size) {
+            // From the start: the literal text before the first field.
+            at = 0;
+            for (; pattern[at].kind == PatternElement::Kind::Literal; ++at) out.append(pattern[at].literal);
+        }
+        const PatternElement& field = pattern[at];
+        if (field.kind == PatternElement::Kind::Text) {
+            const std::string* text = std::get_if<std::string>(&item);
+            if (text == nullptr) return false;
+            renderTextField(out, field.width, *text);
+        } else if (const float* real = std::get_if<float>(&item)) {
+            renderNumericField(out, field.numeric, decimalDigits(*real));
+        } else if (const int16_t* integer = std::get_if<int16_t>(&item)) {
+            renderNumericField(out, field.numeric, decimalDigits(*integer));
+        } else {
+            return false;
+        }
+        // The literal text after the field, up to the next field or the end.
+        for (++at; at < size && pattern[at].kind == PatternElement::Kind::Literal; ++at)
+            out.append(pattern[at].literal);
+    }
+    return true;
+}
