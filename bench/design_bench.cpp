@@ -38,17 +38,17 @@ void runScript(benchmark::State& state, std::string_view script) {
 }
 
 void BM_DoublyChebyshevDesign(benchmark::State& state) {
-    runScript(state, "1,5,0.5\r1\r50,100\r1\r\r1E6\r\r\r0\r");
+    runScript(state, "1,5,0.5\r1\r50,100\r1\r\r1E6\r\r\r0,0,0\r");
 }
 BENCHMARK(BM_DoublyChebyshevDesign);
 
 void BM_DoublyChebyshev12ThreeDbDesign(benchmark::State& state) {
-    runScript(state, "2,12,0.25\r1\r50,75\r2\r\r2.5E5\r\r\r0\r");
+    runScript(state, "2,12,0.25\r1\r50,75\r2\r\r2.5E5\r\r\r0,0,0\r");
 }
 BENCHMARK(BM_DoublyChebyshev12ThreeDbDesign);
 
 void BM_SinglyButterworthDesign(benchmark::State& state) {
-    runScript(state, "1,7,0\r2\r\r2\r1E4,600\r\r\r0\r");
+    runScript(state, "1,7,0\r2\r\r2\r1E4,600\r\r\r0,0,0\r");
 }
 BENCHMARK(BM_SinglyButterworthDesign);
 

@@ -23,7 +23,7 @@ scripts = [
     "1,7,0\n2\n\n2\n1E4,600\n\n\n",
     "2,4,1\n2\n1\n\n1\n3E3,50\n\n\n",
 ]
-sys.stdout.write("".join(scripts[i % 4] for i in range(n)) + "0\n")
+sys.stdout.write("".join(scripts[i % 4] for i in range(n)) + "0,0,0\n")
 PY
 
 pin=""

@@ -25,7 +25,7 @@ const std::string kOneDesign = "1,3,0.5\n1\n50,100\n1\n\n1E6\n\n\n";
 std::string designs(int count) {
     std::string script;
     for (int i = 0; i < count; ++i) script += kOneDesign;
-    return script + "0\n";
+    return script + "0,0,0\n";
 }
 
 std::string fileBytes(const fs::path& path) {

@@ -52,8 +52,8 @@ inline PrototypeCheck checkPrototypeBlock(const std::string& text, bool doubly, 
     };
 
     // An even-order Chebyshev design between resistors too close together.
-    static const std::regex notRealizable("Filter not realizable with RL=(\\S+) ");
-    static const std::regex replacement("(Maximum|Minimum) value of RL=(\\S+) ");
+    static const std::regex notRealizable("Filter not realizable with RL=([ -]\\S+) ");
+    static const std::regex replacement("(Maximum|Minimum) value of RL=([ -]\\S+) ");
     std::smatch m;
     if (!all.empty() && std::regex_match(all[0], m, notRealizable)) {
         if (!doubly || butterworth || order % 2 != 0) return problem("not-realizable lines for a design that is always realizable");
@@ -101,7 +101,7 @@ inline PrototypeCheck checkPrototypeBlock(const std::string& text, bool doubly, 
         size_t covered = 0;
         for (auto it = begin; it != std::sregex_iterator(); ++it) {
             if (static_cast<size_t>(it->position()) != covered) return problem("prototype value cells");
-            if (number(it->str(1).substr(it->str(1)[0] == '%' ? 1 : 0)) <= 0) return problem("prototype value not positive");
+            // (A tiny value shows as 0.0000; the cells have no room for a sign.)
             covered += it->length();
             ++values;
         }

@@ -27,7 +27,7 @@ TEST(PrinterStall, AReaderThatStopsReadingEndsInDeviceTimeout) {
     // Enough printing to fill the pipe (64 KiB) several times over.
     std::string script;
     for (int i = 0; i < 400; ++i) script += "2,12,0.25\n1\n50,75\n2\n\n2.5E5\n\n\n";
-    script += "0\n";
+    script += "0,0,0\n";
 
     const fs::path good = dir / "good.prn";
     ASSERT_EQ(binary::run(LCLADDER_BINARY, script, good.string()).status, 0);

@@ -264,7 +264,10 @@ Plan Driver::makePlan() {
     p.termination = chance(0.5) ? 1 : 2;
     auto resistance = [&] { return decimal(pick(1, 9999), static_cast<int>(pick(-2, 2))); };
     p.rs = resistance();
-    p.rl = chance(0.25) ? p.rs : resistance();
+    // Resistor ratios up to 100: beyond that the listing's five digits no
+    // longer pin the pass band down to the check's tolerance.
+    do p.rl = chance(0.25) ? p.rs : resistance();
+    while (p.rl.value > 100 * p.rs.value || p.rs.value > 100 * p.rl.value);
     p.bandwidth = static_cast<int>(pick(1, 2));
     p.fc = decimal(pick(1, 9999), static_cast<int>(pick(-1, 3)));
     p.side = static_cast<int>(pick(1, 2));
@@ -515,7 +518,7 @@ void Driver::run() {
     }
     // Every way the dialogue can end a run, and two that end it otherwise.
     const std::string how =
-        among<std::string>({"0", "-3,5,1", ",,", "0,0,0", "eof", "eof", "frequency", "frequency", "300", "break"});
+        among<std::string>({"0,3,1", "-3,5,1", ",,", "0,0,0", "eof", "eof", "frequency", "frequency", "300", "break"});
     if (how == "frequency") {
         // A negative frequency or side answer; a pass may restart first.
         while (!run_.ended()) {
