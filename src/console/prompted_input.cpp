@@ -34,7 +34,10 @@ public:
     bool moveTo(size_t index) {
         const long offset = startColumn_ - 1 + static_cast<long>(index);
         const int column = static_cast<int>(offset % kScreenWidth) + 1;
-        for (;;) {
+        // A line of 255 characters spans at most 5 rows, so a few scrolls
+        // always do; the bound only keeps a terminal that does not count
+        // its scrolling from holding the editor here.
+        for (int scrolls = 0; scrolls <= kScreenLines; ++scrolls) {
             const long line = startLine_ + offset / kScreenWidth - (screen_.scrollCount() - startScrolls_);
             if (line < 1) return false;
             if (line <= kScreenLines) {
@@ -44,6 +47,7 @@ public:
             screen_.moveCursor(kScreenLines, 1);
             screen_.endLine();
         }
+        return false;
     }
 
     // Draws the positions where the new text differs from the one shown,
