@@ -107,6 +107,9 @@ TEST(FieldPattern, FixedFormRoundingAndSign) {
         {"###", {0.4f}, "  0"},
         {"###", {0.5f}, "  1"},
         {"###", {-0.4f}, " -0"},
+        {"#", {-0.3f}, "%-0"},                 // no room for the sign and the 0
+        {"#.", {-0.3f}, "%-0."},
+        {"#", {0.3f}, "0"},
         {"##.", {12.4f}, "12."},               // a point without decimals
         {".##", {0.5f}, ".50"},                // no position before the point
         {".##", {-0.5f}, "%-.50"},

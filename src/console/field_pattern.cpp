@@ -67,7 +67,10 @@ void appendFixedForm(std::string& out, const NumericField& field, const DecimalD
     // The sign is that of the value before rounding: -0.00001 shows "-0.0000".
     const bool negative = original.negative;
     const int integerDigits = !value.isZero() && value.pointPos > 0 ? value.pointPos : 0;
-    const int needed = integerDigits + (negative ? 1 : 0);
+    // Without decimals a value below 1 still shows its "0", so that a
+    // negative one is "-0" (or "%-0") and never a bare sign.
+    const bool zeroDigit = integerDigits == 0 && field.after == 0;
+    const int needed = (zeroDigit ? 1 : integerDigits) + (negative ? 1 : 0);
 
     if (needed - field.before > 4) {
         out += '%';
@@ -78,8 +81,9 @@ void appendFixedForm(std::string& out, const NumericField& field, const DecimalD
         out += '%';
         if (negative) out += '-';
     } else {
-        appendFillAndSign(out, field.before - needed, negative, integerDigits == 0);
+        appendFillAndSign(out, field.before - needed, negative, integerDigits == 0 && !zeroDigit);
     }
+    if (zeroDigit) out += '0';
     for (int i = 0; i < integerDigits; ++i) out += value.at(i);
     if (field.point) {
         out += '.';
