@@ -1,7 +1,8 @@
 # The two set-up commands: `make run` builds and starts the calculator,
 # `make test` builds and runs every test.
 # The longer checks, each in a build directory of its own (CI runs them all):
-#   make test-sanitize   the tests again under AddressSanitizer and UBSan
+#   make test-sanitize   the tests again under AddressSanitizer and UBSan,
+#                        with a shorter soak through the instrumented binary
 #   make test-soak       100,000 random designs through the real binary
 #   make fuzz            each libFuzzer target for FUZZ_SECONDS (clang)
 #   make bench           Google Benchmark and the whole-process figures
@@ -35,9 +36,12 @@ test-sanitize:
 	cd $(SANITIZE_BUILD) && ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS) -LE soak
+	cd $(SANITIZE_BUILD) && ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
+	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 LCLADDER_SOAK_DESIGNS=200 \
+	  ctest --output-on-failure -R '^soak$$'
 
 test-soak: build
-	cd $(BUILD) && ctest --output-on-failure -L soak
+	cd $(BUILD) && ctest --output-on-failure -j 2 -L soak
 
 fuzz:
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) \
