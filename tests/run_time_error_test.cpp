@@ -227,4 +227,8 @@ TEST(RunTimeErrorReport, TheProgramEndsWithTheReportWhenThePrinterIsOutOfPaper) 
                                   std::regex("\nOut of paper in module LCLADDER at address [0-9A-F]{4}:[0-9A-F]{4}\n$")))
         << shown;
     EXPECT_EQ(shown.find("Hit any key"), std::string::npos) << "line mode on pipes does not wait";
+    // The failure is reported right after the answer that asked for the
+    // printout, before the dialogue asks anything else.
+    EXPECT_NE(shown.find("Print results? \n\nOut of paper"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("Fc?"), std::string::npos) << shown;
 }

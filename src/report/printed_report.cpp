@@ -75,6 +75,9 @@ void offerPrintedReport(DesignRecord& r, Console& console) {
     // Two empty lines after the block.
     sendRaw(console, kPrinter, "\r");
     endLine(console, kPrinter);
+    // The block is on the device before the dialogue goes on, so that a
+    // printer failure is reported right after the answer that asked for it.
+    console.printer.flush();
 }
 
 void sendPrinterSetup(DesignRecord& r, Console& console) {
