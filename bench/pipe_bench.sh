@@ -41,13 +41,28 @@ if command -v strace >/dev/null; then
     strace -f -c -o "$work/strace" "$binary" <"$work/answers" >/dev/null
     writes=$(awk '$NF=="write"{print $4}' "$work/strace")
     reads=$(awk '$NF=="read"{print $4}' "$work/strace")
-    total=$(awk '$NF=="total"{print $3}' "$work/strace")
+    total=$(awk '$NF=="total"{print $4}' "$work/strace")
     python3 -c "import sys; w,r,t,n=map(int,sys.argv[1:]); print(f'strace: {w} write calls, {r} read calls, {t} system calls in all for {n} designs = {w/n:.3f} writes per design')" "${writes:-0}" "${reads:-0}" "${total:-0}" "$designs"
 else
     echo "strace: not installed"
 fi
 
-runs=500
-first_prompt() { for _ in $(seq $runs); do "$@" </dev/null >/dev/null; done; }
-t0=$(date +%s.%N); first_prompt "$binary"; t1=$(date +%s.%N); first_prompt /bin/true; t2=$(date +%s.%N)
-python3 -c "import sys; a,b,c,n=float(sys.argv[1]),float(sys.argv[2]),float(sys.argv[3]),int(sys.argv[4]); p=(b-a)/n*1e3; t=(c-b)/n*1e3; print(f'start-up: first prompt {p:.3f} ms, /bin/true {t:.3f} ms, ratio {p/t:.2f}')" "$t0" "$t1" "$t2" "$runs"
+# Each run timed on its own, the two programs taking turns; the medians.
+python3 - "$binary" <<'PY'
+import os, statistics, sys, time
+def once(path):
+    null = os.open(os.devnull, os.O_RDWR)
+    t = time.perf_counter()
+    pid = os.posix_spawn(path, [path], os.environ, file_actions=[
+        (os.POSIX_SPAWN_DUP2, null, 0), (os.POSIX_SPAWN_DUP2, null, 1)])
+    os.waitpid(pid, 0)
+    t = time.perf_counter() - t
+    os.close(null)
+    return t
+program, true = [], []
+for _ in range(500):
+    program.append(once(sys.argv[1]))
+    true.append(once("/bin/true"))
+p, t = statistics.median(program) * 1e3, statistics.median(true) * 1e3
+print(f"start-up: first prompt {p:.3f} ms, /bin/true {t:.3f} ms (medians of 500 runs), ratio {p / t:.2f}")
+PY
