@@ -5,9 +5,13 @@
 // end of the keys ended the run), a run-time error, the break key. Checked
 // for every input: no sanitizer report, no std::array index out of range
 // (built with _GLIBCXX_ASSERTIONS), no "nan" or "inf" written on the screen
-// or the printer, the printer's byte rules, a finite record.
+// or the printer, the printer's byte rules, a finite record, set-up bytes
+// once and the closing form feed, labels and element letters from the
+// filled entries of their tables.
 #include <cstddef>
 #include <cstdint>
+#include <regex>
+#include <string>
 
 #include "console/console.h"
 #include "console/printer_device.h"
@@ -15,6 +19,27 @@
 #include "dialogue/design_loop.h"
 #include "dialogue/design_record.h"
 #include "fuzz_support.h"
+
+namespace {
+
+// The label tables are read with indices from the answers: every printed
+// title names a response and a filter type, and every listing entry starts
+// with "L" or "C", never with an entry that was left empty.
+void checkLabels(const std::string& text) {
+    static const std::regex title("\x0e(Butterworth |Chebyshev )(Prototype |Low-pass |High-pass )Filter\r");
+    for (size_t at = text.find('\x0e'); at != std::string::npos; at = text.find('\x0e', at + 1)) {
+        std::smatch m;
+        const std::string line = text.substr(at, text.find('\r', at) - at + 1);
+        if (!std::regex_match(line, m, title)) fuzzing::fail("printed title with another label", line);
+    }
+    static const std::regex entry("(.)[ 0-9][0-9]=[ -][0-9]\\.[0-9]{4}E[+-][0-9]{2}");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), entry); it != std::sregex_iterator(); ++it) {
+        const std::string letter = (*it)[1];
+        if (letter != "L" && letter != "C") fuzzing::fail("listing entry without its element letter", it->str());
+    }
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzing::LoggingScreen screen;
@@ -59,5 +84,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else if (record.printerReady != 0) {
         fuzzing::fail("printerReady set but nothing printed");
     }
+    checkLabels(bytes); // the printer only: on the screen, typed text could look like an entry
     return 0;
 }
