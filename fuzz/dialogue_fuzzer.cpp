@@ -10,7 +10,7 @@
 // filled entries of their tables.
 #include <cstddef>
 #include <cstdint>
-#include <regex>
+#include <cctype>
 #include <string>
 
 #include "console/console.h"
@@ -26,16 +26,20 @@ namespace {
 // title names a response and a filter type, and every listing entry starts
 // with "L" or "C", never with an entry that was left empty.
 void checkLabels(const std::string& text) {
-    static const std::regex title("\x0e(Butterworth |Chebyshev )(Prototype |Low-pass |High-pass )Filter\r");
     for (size_t at = text.find('\x0e'); at != std::string::npos; at = text.find('\x0e', at + 1)) {
-        std::smatch m;
-        const std::string line = text.substr(at, text.find('\r', at) - at + 1);
-        if (!std::regex_match(line, m, title)) fuzzing::fail("printed title with another label", line);
+        const std::string line = text.substr(at + 1, text.find('\r', at) - at - 1);
+        bool known = false;
+        for (const char* response : {"Butterworth ", "Chebyshev "})
+            for (const char* type : {"Prototype ", "Low-pass ", "High-pass "})
+                known = known || line == std::string(response) + type + "Filter";
+        if (!known) fuzzing::fail("printed title with another label", line);
     }
-    static const std::regex entry("(.)[ 0-9][0-9]=[ -][0-9]\\.[0-9]{4}E[+-][0-9]{2}");
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), entry); it != std::sregex_iterator(); ++it) {
-        const std::string letter = (*it)[1];
-        if (letter != "L" && letter != "C") fuzzing::fail("listing entry without its element letter", it->str());
+    // An entry: letter, position in two characters, "=", sign, digit, point, four digits, "E".
+    for (size_t at = text.find('='); at != std::string::npos; at = text.find('=', at + 1)) {
+        if (at < 3 || at + 8 >= text.size() || text[at + 3] != '.' || text[at + 8] != 'E' ||
+            !std::isdigit(static_cast<unsigned char>(text[at - 1])))
+            continue;
+        if (text[at - 3] != 'L' && text[at - 3] != 'C') fuzzing::fail("listing entry without its element letter", text.substr(at - 3, 15));
     }
 }
 
