@@ -87,6 +87,28 @@ TEST(LineMode, OutputAppearsOnlyWhenFlushedBeforeAReadOrAtTheEnd) {
     EXPECT_EQ(out.available(), "bye") << "the end of the terminal flushes";
 }
 
+TEST(LineMode, LinesAlreadyReadAheadAreAnsweredWithoutAWrite) {
+    // A script in a pipe: the whole input arrives in one read, and the
+    // dialogue's output goes out once, before that read and at the end, not
+    // once per question.
+    Pipe in, out;
+    in.put("1\n2\n");
+    in.closeWriteEnd();
+    LineModeTerminal screen(in.fd[0], out.fd[1]);
+    writeOn(screen, "A? ");
+    EXPECT_EQ(screen.readKey(), '1');
+    EXPECT_EQ(out.available(), "A? ");
+    EXPECT_EQ(screen.readKey(), 13);
+    screen.endLine();
+    writeOn(screen, "B? ");
+    EXPECT_EQ(screen.readKey(), '2');
+    EXPECT_EQ(out.available(), "") << "the second answer was read ahead with the first";
+    EXPECT_EQ(screen.readKey(), 13);
+    screen.endLine();
+    EXPECT_THROW(screen.readKey(), EndOfInput);
+    EXPECT_EQ(out.available(), "\nB? \n") << "flushed before the read that finds the end";
+}
+
 TEST(LineMode, PlainTextWithALineEndWhereTheScreenWraps) {
     Pipe in, out;
     LineModeTerminal screen(in.fd[0], out.fd[1]);

@@ -274,7 +274,7 @@ TEST(PromptedInput, BreakPutsTheCursorAfterTheTypedText) {
     }
 }
 
-TEST(PromptedInput, EverythingSentIsFlushedBeforeTheFirstKey) {
+TEST(PromptedInput, ThePrinterIsFlushedBeforeTheFirstKey) {
     class CountingPrinter : public MemoryPrinter {
     public:
         void flush() override { ++flushes; }
@@ -287,9 +287,9 @@ TEST(PromptedInput, EverythingSentIsFlushedBeforeTheFirstKey) {
     screen.typeLine("x");
     screen.typeLine("1");
     askQuestion(console, "N", {IntegerField(n)});
-    // Once for each answer line, none for the keys within it.
+    // Once for each answer line, none for the keys within it. The screen
+    // shows its output itself when readKey waits.
     EXPECT_EQ(printer.flushes, 2);
-    EXPECT_EQ(screen.flushes, 2);
 }
 
 TEST(PromptedInput, LineModeEditsWithoutDrawing) {

@@ -105,6 +105,9 @@ void LineModeTerminal::flush() {
 }
 
 LineModeTerminal::Fill LineModeTerminal::fillInput() {
+    // Whatever the dialogue wrote is out before the program waits for more
+    // input; lines already read ahead from a pipe need no write of their own.
+    flush();
     for (;;) {
         checkTermination();
         if (takeInterruptRequest()) return Fill::Interrupted;
@@ -139,7 +142,6 @@ int LineModeTerminal::lineEnd(bool terminalMovedOn) {
 
 int LineModeTerminal::readKey() {
     swallowEndLine_ = false;
-    flush();
     checkTermination();
     if (takeInterruptRequest()) return KeyBreak;
     for (;;) {

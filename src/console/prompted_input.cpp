@@ -85,10 +85,9 @@ std::string readAnswerLine(Console& console) {
     AnswerView view(screen);
     LineEditor editor;
 
-    // Everything sent so far is to be on the printer and the screen while
-    // the program waits for the user.
+    // Everything sent so far is to be on the printer while the program waits
+    // for the user; the screen shows its output itself before readKey waits.
     console.printer.flush();
-    screen.flush();
     for (;;) {
         const KeyOutcome outcome = applyKey(editor, screen.readKey());
         if (outcome.bell) screen.bell();

@@ -54,7 +54,8 @@ public:
     // Lines scrolled so far, so that an editor can follow text that moved up.
     virtual long scrollCount() const = 0;
 
-    // Next key press; blocks. Throws EndOfInput when no key can ever come.
+    // Next key press; blocks. Everything written so far is shown before it
+    // waits. Throws EndOfInput when no key can ever come.
     virtual int readKey() = 0;
     // Drops keys typed ahead.
     virtual void discardTypeahead() = 0;
