@@ -1,9 +1,10 @@
 # The two set-up commands: `make run` builds and starts the calculator,
-# `make test` builds and runs every test.
+# `make test` builds and runs every test, the soak of 100,000 random designs
+# through the real binary included.
 # The longer checks, each in a build directory of its own (CI runs them all):
 #   make test-sanitize   the tests again under AddressSanitizer and UBSan,
 #                        with a shorter soak through the instrumented binary
-#   make test-soak       100,000 random designs through the real binary
+#   make test-soak       the soak alone
 #   make fuzz            each libFuzzer target for FUZZ_SECONDS (clang)
 #   make bench           Google Benchmark and the whole-process figures
 #   make install         the program and its man page under PREFIX
@@ -27,7 +28,7 @@ run: build
 	./$(BUILD)/lcladder
 
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE soak
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # Any sanitizer report stops the test that made it, and so fails the run.
 test-sanitize:
