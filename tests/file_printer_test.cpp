@@ -122,6 +122,8 @@ TEST(FilePrinter, FailuresOfRealTargetsGiveTheirMessages) {
         {dir.file("plain") + "/lpt1", "Device unavailable"},
         {fifo, "Device unavailable"},
         {"/dev/full", "Out of paper"},
+        // No printer port installed: no file is made in the device directory.
+        {"/dev/lcladder-no-such-port", "Device unavailable"},
     };
     std::ofstream(dir.file("plain")) << "x";
     for (const Case& c : cases) {
@@ -135,6 +137,7 @@ TEST(FilePrinter, FailuresOfRealTargetsGiveTheirMessages) {
         EXPECT_EQ(failureOf([&] { printer.close(); }), "") << "a failure is raised once, not again at the close";
         EXPECT_EQ(failureOf([&] { printer.putByte('x'); }), c.message) << "nothing more is sent";
     }
+    EXPECT_FALSE(std::filesystem::exists("/dev/lcladder-no-such-port"));
 }
 
 TEST(FilePrinter, ARefusedWriteIsPermissionDenied) {

@@ -20,6 +20,11 @@ constexpr size_t kBufferLimit = 4096;
 // SIGHUP are seen.
 constexpr int kPollMilliseconds = 100;
 
+// A name in the device directory stands for a printer port: when it is
+// missing, no such port is installed, and a plain file must not be made in
+// its place (where root could create one, later runs would print into it).
+bool namesADevice(const std::string& path) { return path.rfind("/dev/", 0) == 0; }
+
 } // namespace
 
 std::string printerErrorMessage(int error, bool characterDevice) {
@@ -73,7 +78,9 @@ std::string FilePrinter::pathFromEnvironment() {
 void FilePrinter::open() {
     // Non-blocking, so that a FIFO without a reader or a device that is not
     // ready gives an error instead of hanging the run.
-    int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_CLOEXEC | O_NONBLOCK, 0666);
+    int flags = O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC | O_NONBLOCK;
+    if (!namesADevice(path_)) flags |= O_CREAT;
+    int fd = ::open(path_.c_str(), flags, 0666);
     if (fd < 0) fail(errno);
     fd_ = fd;
     struct stat info {};

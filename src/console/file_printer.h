@@ -23,7 +23,8 @@ public:
     static std::string pathFromEnvironment();
 
     // Opens the device at the first byte. A regular file is appended to and
-    // created when missing; a terminal is set raw; bytes pass unchanged.
+    // created when missing (but a missing name under /dev is a missing
+    // device); a terminal is set raw; bytes pass unchanged.
     void putByte(unsigned char byte) override;
     void flush() override;
     void close() override;
