@@ -82,6 +82,12 @@ TEST(NumberForm, DigitsAreTheStoredValueCutTo16) {
     EXPECT_EQ(std::string(below.digit, below.count), "1004999995231628");
     EXPECT_EQ(below.pointPos, 1);
 
+    // The cut carries through a run of 9s: 1.000528216361999|5117... (bits
+    // 0x3F80114F) becomes 1.000528216362000, and the zeros go.
+    DecimalDigits carried = decimalDigits(fromBits(0x3F80114F));
+    EXPECT_EQ(std::string(carried.digit, carried.count), "1000528216362");
+    EXPECT_EQ(carried.pointPos, 1);
+
     // Exact values lose their trailing zeros; an integer value keeps its point position.
     DecimalDigits large = decimalDigits(static_cast<int16_t>(-32000));
     EXPECT_EQ(std::string(large.digit, large.count), "32");

@@ -78,6 +78,21 @@ void removeTrailingZeros(DecimalDigits& number) {
     if (number.count == 0) number.pointPos = 0;
 }
 
+// Adds one in the place of the last digit held, carrying to the left. When
+// every digit held is 9, or none is held, the result is 1 in the next
+// higher place.
+void carryUp(DecimalDigits& number) {
+    int i = number.count - 1;
+    while (i >= 0 && number.digit[i] == '9') number.digit[i--] = '0';
+    if (i >= 0) {
+        ++number.digit[i];
+        return;
+    }
+    number.digit[0] = '1';
+    number.count = 1;
+    ++number.pointPos;
+}
+
 // Digit string and point position from an exact digit sequence with one
 // digit more than is kept, rounded half up to 16 digits.
 DecimalDigits fromExactDigits(bool negative, const char* digits, int length, int pointPos) {
@@ -86,19 +101,7 @@ DecimalDigits fromExactDigits(bool negative, const char* digits, int length, int
     number.pointPos = pointPos;
     number.count = length < DecimalDigits::kMaxDigits ? length : DecimalDigits::kMaxDigits;
     std::memcpy(number.digit, digits, static_cast<size_t>(number.count));
-    if (length > DecimalDigits::kMaxDigits && digits[DecimalDigits::kMaxDigits] >= '5') {
-        // Round up the 16 digits themselves; roundToDigits does the carry.
-        number.count = DecimalDigits::kMaxDigits;
-        int i = number.count - 1;
-        while (i >= 0 && number.digit[i] == '9') number.digit[i--] = '0';
-        if (i >= 0) {
-            ++number.digit[i];
-        } else {
-            number.digit[0] = '1';
-            number.count = 1;
-            ++number.pointPos;
-        }
-    }
+    if (length > DecimalDigits::kMaxDigits && digits[DecimalDigits::kMaxDigits] >= '5') carryUp(number);
     removeTrailingZeros(number);
     return number;
 }
@@ -164,18 +167,7 @@ void roundToDigits(DecimalDigits& number, int keep) {
     }
     const bool up = number.digit[keep] >= '5';
     number.count = keep;
-    if (up) {
-        int i = keep - 1;
-        while (i >= 0 && number.digit[i] == '9') number.digit[i--] = '0';
-        if (i >= 0) {
-            ++number.digit[i];
-        } else {
-            // All kept digits were 9, or none were kept: 1 in the next place up.
-            number.digit[0] = '1';
-            number.count = 1;
-            ++number.pointPos;
-        }
-    }
+    if (up) carryUp(number);
     removeTrailingZeros(number);
 }
 
