@@ -4,60 +4,19 @@
 
 #include <string>
 
-#include "console/console.h"
-#include "console/printer_device.h"
-#include "console/virtual_screen.h"
-#include "dialogue/design_record.h"
 #include "report/component_scaling.h"
 #include "report/printed_report.h"
 #include "report/screen_report.h"
+#include "report_fixture.h"
 
 namespace {
 
 using namespace std::string_literals;
+using namespace report_test;
 
 const std::string kSetup = "\x1b" "l" "\x0a" "\x1b" "N" "\x08" "\r\n";
 
-struct Fixture {
-    VirtualScreen screen;
-    MemoryPrinter printer;
-    Console console{screen, printer};
-    DesignRecord r;
-    Fixture() { fillDesignRecord(r); }
-
-    // The offer for the block selected by caseCode and loopI, answered with `answer`.
-    void offer(const std::string& answer) {
-        screen.typeLine(answer);
-        offerPrintedReport(r, console);
-    }
-};
-
 std::string blanks(int n) { return std::string(static_cast<size_t>(n), ' '); }
-
-// Chebyshev 0.5 dB, N = 3, RS = 50, RL = 100, low-pass, Fc = 1 MHz.
-void setUpWorkedDesign(DesignRecord& r) {
-    r.Type = LowPass;
-    r.N = 3;
-    r.Am = 0.5f;
-    r.termination = Doubly;
-    r.RS = 50;
-    r.RL = 100;
-    r.responseKind = ChebyshevRippleBw;
-    r.resistanceRatio = 2;
-    r.insertionLoss = 0.5115f;
-    r.resistorOrder = 2;
-    r.orderParity = 1;
-    r.protoValue[1] = 2.9431f;
-    r.protoValue[2] = 0.6503f;
-    r.protoValue[3] = 2.1903f;
-    r.Fc = 1e6f;
-    r.caseCode = 0;
-}
-
-void selectDoublyVariant(DesignRecord& r, int variant) {
-    r.loopI = static_cast<int16_t>(variant);
-    r.tableColumn = static_cast<int16_t>(8 * (r.Type - 1) + 4 * (r.resistorOrder - 1) + 2 * r.orderParity + variant);
-}
 
 const std::string kWorkedParameters = "N= 3 " + blanks(15) + "Am= .5 dB" + blanks(11) + "Ripple BW\r\n";
 
@@ -83,7 +42,7 @@ TEST(PrintedReport, PrototypeAndVariantBlocksOfTheWorkedDesign) {
     const std::string title = "\r\n\x0e" "Chebyshev Low-pass Filter\r\n\r\n";
     for (int variant = 1; variant <= 2; ++variant) {
         f.printer.clearBytes();
-        selectDoublyVariant(f.r, variant);
+        setDoublyColumn(f.r, variant);
         f.offer("yes");
         const std::string listing = variant == 1
                                         ? "L 1= 2.3420E-05     C 2= 2.0700E-09     L 3= 1.7430E-05\r\n"
@@ -148,9 +107,7 @@ TEST(PrintedReport, SinglyVariantHeadingThenFcAtColumn41) {
         f.r.RS = 50;
         f.r.Fc = 1000;
         scaleSingly(f.r);
-        f.r.loopI = static_cast<int16_t>(c.variant);
-        f.r.headingIndex = static_cast<int16_t>(2 * (c.side - 1) + c.variant);
-        f.r.tableColumn = static_cast<int16_t>(8 * (f.r.Type - 1) + 4 * f.r.orderParity + f.r.headingIndex);
+        setSinglyColumn(f.r, c.variant);
         f.offer("Print");
         // omega = 6283.186; L = 50 / omega = 7.9577E-03 H, C = 1 / (omega * 50) = 3.1831E-06 F;
         // next to an open end a shunt inductor, next to a short a series capacitor.
@@ -208,7 +165,7 @@ TEST(PrintedReport, SetupOncePerRunAndFormFeedOnlyAfterPrinting) {
     f.offer("N");
     EXPECT_EQ(f.printer.bytes(), "");
     scaleDoubly(f.r);
-    selectDoublyVariant(f.r, 1);
+    setDoublyColumn(f.r, 1);
     f.offer("y");
     ASSERT_EQ(f.printer.bytes().substr(0, kSetup.size() + 3), kSetup + "\r\n\x0e");
     const size_t afterFirst = f.printer.bytes().size();

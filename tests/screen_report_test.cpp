@@ -5,64 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
-#include "console/printer_device.h"
-#include "console/virtual_screen.h"
-#include "dialogue/design_record.h"
 #include "report/component_scaling.h"
 #include "report/screen_report.h"
+#include "report_fixture.h"
 
-namespace {
-
-struct Fixture {
-    VirtualScreen screen;
-    MemoryPrinter printer;
-    Console console{screen, printer};
-    DesignRecord r;
-    Fixture() { fillDesignRecord(r); }
-
-    std::vector<std::string> rows(int from, int to) const {
-        std::vector<std::string> out;
-        for (int i = from; i <= to; ++i) out.push_back(screen.row(i));
-        return out;
-    }
-};
-
+using namespace report_test;
 using Rows = std::vector<std::string>;
-
-// Chebyshev 0.5 dB, N = 3, RS = 50, RL = 100, low-pass, Fc = 1 MHz, with the
-// prototype values as the tables give them to four decimals.
-void setUpWorkedDesign(DesignRecord& r) {
-    r.Type = LowPass;
-    r.N = 3;
-    r.Am = 0.5f;
-    r.termination = Doubly;
-    r.RS = 50;
-    r.RL = 100;
-    r.responseKind = ChebyshevRippleBw;
-    r.resistanceRatio = 2;
-    r.insertionLoss = 0.5115f;
-    r.resistorOrder = 2;
-    r.orderParity = 1;
-    r.protoValue[1] = 2.9431f;
-    r.protoValue[2] = 0.6503f;
-    r.protoValue[3] = 2.1903f;
-    r.Fc = 1e6f;
-}
-
-// The column of the first element kind, as the design loop computes it.
-void setDoublyColumn(DesignRecord& r, int variant) {
-    r.loopI = static_cast<int16_t>(variant);
-    r.tableColumn = static_cast<int16_t>(8 * (r.Type - 1) + 4 * (r.resistorOrder - 1) + 2 * r.orderParity + variant);
-}
-
-void setSinglyColumn(DesignRecord& r, int variant) {
-    r.loopI = static_cast<int16_t>(variant);
-    r.headingIndex = static_cast<int16_t>(2 * (r.caseCode - 1) + variant);
-    r.tableColumn = static_cast<int16_t>(8 * (r.Type - 1) + 4 * r.orderParity + r.headingIndex);
-}
-
-} // namespace
 
 TEST(ScreenReport, PrototypeBlockOfTheWorkedDesign) {
     Fixture f;
