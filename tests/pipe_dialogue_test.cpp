@@ -137,6 +137,29 @@ TEST_F(PipeDialogue, ACompleteDesignAndTheEndOfTheRun) {
     EXPECT_EQ(r.printer, "");
 }
 
+TEST_F(PipeDialogue, ScriptLinesAreTypedIntoTheLineEditor) {
+    // CR LF ends a line once: a second line end would answer the termination
+    // question with an empty line, that is 0, and restart. Two Backspaces take
+    // back "60", the Tab after "50," fills up to position 8, and of the
+    // frequency line only 255 characters are taken: the "x" after them would
+    // reject the line. The echo shows the edited line.
+    const std::string fcLine = "1000" + std::string(251, ' ');
+    const Outcome r = run("1,3,0\r\n1\r\n60\b\b50,\t50\r\nN\r\n" + fcLine + "x\r\nN\r\nN\r\n0,0,0");
+    EXPECT_EQ(r.status, 0);
+    const std::string echoed = "Fc? " + fcLine; // 259 characters: three full rows and 19 more
+    EXPECT_EQ(r.output.substr(0, r.output.find("RS=1")), kTitle +
+                                                            "Type, N, Am(dB)? 1,3,0\n"
+                                                            "1. Doubly terminated  2. Singly terminated? 1\n"
+                                                            "RS, RL? 50,     50\n");
+    EXPECT_NE(r.output.find("\n\n" + echoed.substr(0, 80) + "\n" + echoed.substr(80, 80) + "\n" +
+                            echoed.substr(160, 80) + "\n" + echoed.substr(240) + "\n\nRS= 50              RL= 50 \n"
+                            "L 1= 7.9577E-03     C 2= 6.3662E-06     L 3= 7.9577E-03\n"),
+              std::string::npos)
+        << r.output;
+    EXPECT_EQ(r.output.find("Redo from start"), std::string::npos);
+    EXPECT_EQ(r.output.substr(r.output.size() - 24), "\nType, N, Am(dB)? 0,0,0\n");
+}
+
 TEST_F(PipeDialogue, AScriptThatStopsInTheMiddleEndsTheRunCleanly) {
     // A singly terminated design whose prototype is printed; the script ends
     // while the values question waits, without a line end after its last answer.
