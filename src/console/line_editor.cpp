@@ -26,13 +26,12 @@ bool typeCharacters(LineEditor& e, char c, size_t count) {
     return true;
 }
 
-} // namespace
-
 bool typeCharacter(LineEditor& e, char c) { return typeCharacters(e, c, 1); }
 
 // Tab stops are every 8 positions, counted from 0 at the start of the line.
 bool typeTab(LineEditor& e) { return typeCharacters(e, ' ', 8 - e.cursor % 8); }
 
+// At the end of the line Right appends a blank; false when the line is full.
 bool moveRight(LineEditor& e) {
     if (e.cursor < e.text.size()) {
         ++e.cursor;
@@ -84,6 +83,8 @@ void eraseLine(LineEditor& e) {
     e.text.clear();
     e.cursor = 0;
 }
+
+} // namespace
 
 KeyOutcome applyKey(LineEditor& e, int key) {
     KeyOutcome out;

@@ -26,15 +26,3 @@ struct KeyOutcome {
 // taken as Backspace, as terminals send it for that key.
 KeyOutcome applyKey(LineEditor& editor, int key);
 
-// The operations behind the keys. The ones that can make the line longer
-// return false, changing nothing, when it would pass 255 characters.
-bool typeCharacter(LineEditor& editor, char c);
-bool typeTab(LineEditor& editor);
-bool moveRight(LineEditor& editor); // at the end of the line appends a blank
-void moveLeft(LineEditor& editor);
-void moveWordLeft(LineEditor& editor);
-void moveWordRight(LineEditor& editor);
-void deleteBefore(LineEditor& editor); // Backspace
-void deleteUnder(LineEditor& editor);  // Del
-void eraseToEnd(LineEditor& editor);
-void eraseLine(LineEditor& editor);
