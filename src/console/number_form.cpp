@@ -153,7 +153,9 @@ DecimalDigits decimalDigits(int16_t value) {
     char reversed[5];
     int length = 0;
     for (; magnitude != 0; magnitude /= 10) reversed[length++] = static_cast<char>('0' + magnitude % 10);
-    char digits[5];
+    // As large as the exact digits of a real, so that the shared rounding
+    // code reads no further than its buffer in any case.
+    char digits[DecimalDigits::kMaxDigits + 1] = {};
     for (int i = 0; i < length; ++i) digits[i] = reversed[length - 1 - i];
     return fromExactDigits(value < 0, digits, length, length);
 }
