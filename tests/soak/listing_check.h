@@ -118,7 +118,7 @@ inline PrototypeCheck checkPrototypeBlock(const std::string& text, bool doubly, 
     return result;
 }
 
-struct VariantSpec {
+struct VariantDesign {
     bool doubly = true;
     bool lowPass = true;
     int order = 1;
@@ -144,24 +144,24 @@ inline std::string field7(const std::string& text) {
 
 // The largest relative deviation from the ideal response shape, over
 // frequencies through the pass band and well into the stop band.
-inline double responseDeviation(const ladder::Network& net, const VariantSpec& spec) {
-    const long double wc = 2 * 3.14159265358979323846L * spec.fc;
-    const long double eps2 = std::pow(10.0L, spec.am / 10.0L) - 1;
+inline double responseDeviation(const ladder::Network& net, const VariantDesign& design) {
+    const long double wc = 2 * 3.14159265358979323846L * design.fc;
+    const long double eps2 = std::pow(10.0L, design.am / 10.0L) - 1;
     const long double eps = std::sqrt(eps2);
     long double scale = 1; // Chebyshev variable per unit of the normalised frequency
-    if (spec.threeDb) {
-        const long double term = spec.order % 2 ? 2 : 2 * (1 + eps2);
-        scale = std::cosh(std::acosh(std::sqrt(term - 1) / eps) / spec.order);
+    if (design.threeDb) {
+        const long double term = design.order % 2 ? 2 : 2 * (1 + eps2);
+        scale = std::cosh(std::acosh(std::sqrt(term - 1) / eps) / design.order);
     }
     const long double points[] = {0.02L, 0.1L, 0.3L, 0.5L, 0.7L, 0.85L, 0.95L, 0.99L, 1.0L,
                                   1.01L, 1.05L, 1.2L, 1.5L, 2.0L, 3.0L};
     long double low = 0, high = 0;
     bool first = true;
     for (long double nu : points) {
-        const long double omega = spec.lowPass ? nu * wc : wc / nu;
+        const long double omega = design.lowPass ? nu * wc : wc / nu;
         const long double h = std::abs(ladder::transfer(net, omega));
-        const long double ideal = spec.butterworth ? ladder::butterworthGain(nu, spec.order)
-                                                   : ladder::chebyshevGain(nu * scale, spec.order, eps);
+        const long double ideal = design.butterworth ? ladder::butterworthGain(nu, design.order)
+                                                   : ladder::chebyshevGain(nu * scale, design.order, eps);
         const long double k = h * h / ideal;
         if (first || k < low) low = k;
         if (first || k > high) high = k;
@@ -173,26 +173,26 @@ inline double responseDeviation(const ladder::Network& net, const VariantSpec& s
 // A variant block: heading line and element listing, as on the screen.
 // Returns what is wrong, or an empty text; `deviation` gets the response's
 // largest relative deviation from the ideal shape.
-inline std::string checkVariantBlock(const std::string& text, const VariantSpec& spec, double* deviation = nullptr) {
+inline std::string checkVariantBlock(const std::string& text, const VariantDesign& design, double* deviation = nullptr) {
     std::vector<std::string> all = lines(text);
     if (all.empty()) return "empty block";
     const std::string& heading = all[0];
     ladder::Network net;
-    if (spec.doubly) {
-        std::string expected = "RS=" + spec.rsPlain + " ";
+    if (design.doubly) {
+        std::string expected = "RS=" + design.rsPlain + " ";
         if (expected.size() < 20) expected.resize(20, ' ');
-        const std::string rl = spec.rlReplaced > 0 ? spec.rlReplacedText : spec.rlPlain;
+        const std::string rl = design.rlReplaced > 0 ? design.rlReplacedText : design.rlPlain;
         expected += "RL=" + rl + " ";
         if (heading != expected) return "heading \"" + heading + "\", expected \"" + expected + "\"";
-        net.source = number(spec.rsPlain);
+        net.source = number(design.rsPlain);
         net.load = number(rl);
     } else {
-        const int index = 2 * (spec.side - 1) + spec.variant;
-        const std::string r = field7(spec.rsPlain);
+        const int index = 2 * (design.side - 1) + design.variant;
+        const std::string r = field7(design.rsPlain);
         const std::string headings[] = {"", "RS=" + r + "          RL infinite", "RS=" + r + "          RL=0",
                                         "RS infinite         RL=" + r, "RS=0                RL=" + r};
         if (heading != headings[index]) return "heading \"" + heading + "\", expected \"" + headings[index] + "\"";
-        const long double R = spec.resistor;
+        const long double R = design.resistor;
         const long double ends[][2] = {{0, 0}, {R, ladder::kInfinite}, {R, 0}, {ladder::kInfinite, R}, {0, R}};
         net.source = ends[index][0];
         net.load = ends[index][1];
@@ -219,13 +219,13 @@ inline std::string checkVariantBlock(const std::string& text, const VariantSpec&
             if (!(value > 0)) return "element value not positive";
             const bool inductor = letter == 'L';
             // Low-pass: inductors in series, capacitors in shunt; high-pass the other way.
-            net.elements.push_back({inductor == spec.lowPass, inductor, value});
+            net.elements.push_back({inductor == design.lowPass, inductor, value});
         }
         if (i + 1 < all.size() && onLine != 3) return "a listing line with fewer than three entries before the last";
     }
-    if (k != spec.order) return "listing has " + std::to_string(k) + " elements for order " + std::to_string(spec.order);
+    if (k != design.order) return "listing has " + std::to_string(k) + " elements for order " + std::to_string(design.order);
 
-    const double d = responseDeviation(net, spec);
+    const double d = responseDeviation(net, design);
     if (deviation) *deviation = d;
     // Values at five significant digits: the shape holds to well within 1 %.
     if (!(d < 0.01)) return "response deviates from the ideal by " + std::to_string(d * 100) + " %";
