@@ -54,6 +54,7 @@ TEST(FullScreen, TextScrollsAtLine24AndClearsLikeTheVirtualScreen) {
     tmux.literal("q");
     EXPECT_EQ(tmux.waitForExit(), 0);
     EXPECT_EQ(tmux.sttyAfter(), tmux.sttyBefore());
+    EXPECT_TRUE(tmux.cursorVisible());
 }
 
 TEST(FullScreen, KeysArriveAsTheirCodes) {
@@ -136,6 +137,7 @@ TEST(FullScreen, TheTerminalIsRestoredOnEveryWayOut) {
         }
         EXPECT_EQ(tmux.waitForExit(), c.status);
         EXPECT_EQ(tmux.sttyAfter(), tmux.sttyBefore());
+        EXPECT_TRUE(tmux.cursorVisible());
         std::remove(pidFile.c_str());
     }
 }

@@ -79,6 +79,9 @@ public:
         }
         return -1;
     }
+    // Whether the pane shows its cursor (a program that hid it and ended
+    // without showing it again leaves it hidden).
+    bool cursorVisible() const { return output("display-message -p '#{cursor_flag}'") == "1\n"; }
     std::string sttyBefore() const { return read(file("before")); }
     std::string sttyAfter() const { return read(file("after")); }
 
