@@ -6,7 +6,11 @@
 #include <csignal>
 #include <fstream>
 
+#include "console/printer_device.h"
 #include "console/terminal.h"
+#include "console/virtual_screen.h"
+#include "dialogue/design_loop.h"
+#include "dialogue/design_record.h"
 #include "tmux_session.h"
 
 namespace {
@@ -246,6 +250,50 @@ TEST(FullScreenProgram, CtrlCShowsTheBreakAfterTheTypedTextAndEndsAfterAKey) {
     EXPECT_EQ(rows[at + 1], "Hit any key to return to system");
     EXPECT_EQ(tmux.waitForExit(std::chrono::milliseconds(500)), -1) << "it must wait for a key";
     press(tmux, {"Escape"});
+    EXPECT_EQ(tmux.waitForExit(), 0);
+    EXPECT_EQ(tmux.sttyAfter(), tmux.sttyBefore());
+}
+
+TEST(FullScreenProgram, AWholeDesignLooksAsOnTheVirtualScreen) {
+    if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+    // More lines than the text area holds, so the real screen must scroll
+    // as the virtual one does; a refused line and the not-realizable lines
+    // included. The last answer leaves the program at the second variant's
+    // print offer.
+    const std::vector<std::string> answers = {"1,4,0.5", "1", "50,x", "50,50", "1", "N", "1E6", "N"};
+
+    VirtualScreen expected;
+    MemoryPrinter printer;
+    Console console{expected, printer};
+    DesignRecord record;
+    fillDesignRecord(record);
+    for (const std::string& a : answers) expected.typeLine(a);
+    runDesignLoop(record, console); // ends when the scripted keys run out
+    ASSERT_GT(expected.scrollCount(), 0) << "the design must fill more than the text area";
+
+    TmuxSession tmux(kProgram, "tmux-256color");
+    for (const std::string& a : answers) {
+        press(tmux, {"\"" + a + "\"", "Enter"});
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    ASSERT_TRUE(tmux.waitFor("Fc? 1E6")) << tmux.screen();
+    // The keys may still be on their way: wait until the screen settles on
+    // the expected one, or give up after a while and show the difference.
+    auto matches = [&](const std::vector<std::string>& rows) {
+        for (int line = 1; line <= kScreenLines; ++line)
+            if (rows[line - 1] != expected.row(line)) return false;
+        return true;
+    };
+    std::vector<std::string> rows = tmux.rows();
+    for (int attempt = 0; attempt < 100 && !matches(rows); ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        rows = tmux.rows();
+    }
+    for (int line = 1; line <= kScreenLines; ++line)
+        EXPECT_EQ(rows[line - 1], expected.row(line)) << "line " << line << "\n" << tmux.screen();
+    EXPECT_EQ(rows[kScreenLines], "") << "the 25th line is not part of the text area";
+
+    press(tmux, {"\"N\"", "Enter", "\"0,0,0\"", "Enter"});
     EXPECT_EQ(tmux.waitForExit(), 0);
     EXPECT_EQ(tmux.sttyAfter(), tmux.sttyBefore());
 }
