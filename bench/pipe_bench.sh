@@ -38,11 +38,15 @@ echo "printer file: $(stat -c %s "$work/printer") bytes"
 
 if command -v strace >/dev/null; then
     rm -f "$work/printer"
-    strace -f -c -o "$work/strace" "$binary" <"$work/answers" >/dev/null
-    writes=$(awk '$NF=="write"{print $4}' "$work/strace")
-    reads=$(awk '$NF=="read"{print $4}' "$work/strace")
-    total=$(awk '$NF=="total"{print $4}' "$work/strace")
-    python3 -c "import sys; w,r,t,n=map(int,sys.argv[1:]); print(f'strace: {w} write calls, {r} read calls, {t} system calls in all for {n} designs = {w/n:.3f} writes per design')" "${writes:-0}" "${reads:-0}" "${total:-0}" "$designs"
+    # A machine that does not allow tracing gives no figure, not a failure.
+    if strace -f -c -o "$work/strace" "$binary" <"$work/answers" >/dev/null 2>"$work/strace.err"; then
+        writes=$(awk '$NF=="write"{print $4}' "$work/strace")
+        reads=$(awk '$NF=="read"{print $4}' "$work/strace")
+        total=$(awk '$NF=="total"{print $4}' "$work/strace")
+        python3 -c "import sys; w,r,t,n=map(int,sys.argv[1:]); print(f'strace: {w} write calls, {r} read calls, {t} system calls in all for {n} designs = {w/n:.3f} writes per design')" "${writes:-0}" "${reads:-0}" "${total:-0}" "$designs"
+    else
+        echo "strace: could not trace here ($(head -n 1 "$work/strace.err"))"
+    fi
 else
     echo "strace: not installed"
 fi
