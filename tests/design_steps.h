@@ -23,6 +23,33 @@ struct Answers {
     float RL = 50;
 };
 
+// The prototype of one design: termination terms, sine terms, response,
+// the doubly or singly terminated recurrence and the 3 dB conversion.
+inline void synthesize(DesignRecord& r, Console& console, const Answers& a) {
+    r.N = a.N;
+    r.Am = a.Am;
+    r.termination = a.termination;
+    if (a.termination == Doubly) {
+        r.RS = a.RS;
+        r.RL = a.RL;
+        computeTerminationTerms(r);
+    }
+    computeSineTerms(r);
+    if (r.Am <= 0) {
+        setButterworthResponse(r);
+    } else {
+        r.responseKind = a.bandwidth;
+        computeChebyshevResponse(r);
+    }
+    if (r.termination == Singly) {
+        synthesizeSingly(r);
+    } else {
+        synthesizeDoubly(r, console);
+    }
+    if (r.responseKind >= 2) convertToThreeDb(r);
+}
+
+// A record filled as at start-up, with its console.
 struct Bench {
     VirtualScreen screen;
     MemoryPrinter printer;
@@ -31,32 +58,9 @@ struct Bench {
 
     Bench() { fillDesignRecord(record); }
 
-    // The prototype of one design: termination terms, sine terms, response,
-    // the doubly or singly terminated recurrence and the 3 dB conversion.
     DesignRecord& run(const Answers& a) {
-        DesignRecord& r = record;
-        r.N = a.N;
-        r.Am = a.Am;
-        r.termination = a.termination;
-        if (a.termination == Doubly) {
-            r.RS = a.RS;
-            r.RL = a.RL;
-            computeTerminationTerms(r);
-        }
-        computeSineTerms(r);
-        if (r.Am <= 0) {
-            setButterworthResponse(r);
-        } else {
-            r.responseKind = a.bandwidth;
-            computeChebyshevResponse(r);
-        }
-        if (r.termination == Singly) {
-            synthesizeSingly(r);
-        } else {
-            synthesizeDoubly(r, console);
-        }
-        if (r.responseKind >= 2) convertToThreeDb(r);
-        return r;
+        synthesize(record, console, a);
+        return record;
     }
 };
 

@@ -20,14 +20,11 @@
 #include "console/console.h"
 #include "console/printer_device.h"
 #include "console/virtual_screen.h"
+#include "design_steps.h"
 #include "dialogue/design_record.h"
 #include "ladder_network.h"
 #include "report/component_scaling.h"
 #include "report/screen_report.h"
-#include "synthesis/doubly_terminated.h"
-#include "synthesis/response_parameters.h"
-#include "synthesis/singly_terminated.h"
-#include "synthesis/three_db_conversion.h"
 
 namespace {
 
@@ -66,26 +63,7 @@ std::string describe(const Design& d) {
 // The design steps in the order the design loop runs them, up to the scaling.
 void runDesign(DesignRecord& r, Console& console, const Design& d) {
     r.Type = d.type;
-    r.N = d.order;
-    r.Am = d.response.am;
-    r.termination = d.termination;
-    if (d.termination == Doubly) {
-        r.RS = d.rs;
-        r.RL = d.rl;
-        computeTerminationTerms(r);
-    }
-    computeSineTerms(r);
-    if (r.Am <= 0) {
-        setButterworthResponse(r);
-    } else {
-        r.responseKind = d.response.bandAnswer;
-        computeChebyshevResponse(r);
-    }
-    if (d.termination == Doubly)
-        synthesizeDoubly(r, console);
-    else
-        synthesizeSingly(r);
-    if (r.responseKind >= 2) convertToThreeDb(r);
+    steps::synthesize(r, console, {d.order, d.response.am, d.response.bandAnswer, d.termination, d.rs, d.rl});
     r.Fc = d.fc;
     if (d.termination == Doubly) {
         scaleDoubly(r);
@@ -286,14 +264,11 @@ TEST(VariantPhysics, EveryListedLadderHasTheIntendedResponse) {
     std::map<std::pair<int, int>, int> columnsSeen; // (termination, column) -> designs checked
     int failures = 0;
     for (const Design& d : allDesigns()) {
-        VirtualScreen screen;
-        MemoryPrinter printer;
-        Console console{screen, printer};
-        DesignRecord r;
-        fillDesignRecord(r);
-        runDesign(r, console, d);
+        steps::Bench bench;
+        DesignRecord& r = bench.record;
+        runDesign(r, bench.console, d);
         for (int variant = 1; variant <= 2; ++variant) {
-            const std::vector<std::string> rows = listVariant(r, console, screen, variant);
+            const std::vector<std::string> rows = listVariant(r, bench.console, bench.screen, variant);
             ++columnsSeen[{r.termination, r.tableColumn}];
             const Check check = checkVariant(r, d, rows);
             long double& worst = worstByFamily[family(d)];
@@ -322,17 +297,14 @@ TEST(VariantPhysics, EveryListedLadderHasTheIntendedResponse) {
 // The worked design: Chebyshev 0.5 dB, N = 3, RS = 50, RL = 100, low-pass, 1 MHz.
 TEST(VariantPhysics, WorkedDesignGivesTwoGoodLadders) {
     const Design d{Doubly, LowPass, 3, {0.5f, 1}, 50, 100, 0, 1e6f};
-    VirtualScreen screen;
-    MemoryPrinter printer;
-    Console console{screen, printer};
-    DesignRecord r;
-    fillDesignRecord(r);
-    runDesign(r, console, d);
+    steps::Bench bench;
+    DesignRecord& r = bench.record;
+    runDesign(r, bench.console, d);
     EXPECT_NEAR(r.protoValue[1], 2.9431, 5e-5);
     EXPECT_NEAR(r.protoValue[2], 0.6503, 5e-5);
     EXPECT_NEAR(r.protoValue[3], 2.1903, 5e-5);
     for (int variant = 1; variant <= 2; ++variant) {
-        const Check check = checkVariant(r, d, listVariant(r, console, screen, variant));
+        const Check check = checkVariant(r, d, listVariant(r, bench.console, bench.screen, variant));
         EXPECT_EQ(check.problem, "");
         EXPECT_LT(check.worstDb, kToleranceDb) << "variant " << variant;
         EXPECT_LT(check.edgeDb, kToleranceDb) << "variant " << variant;
@@ -374,13 +346,10 @@ TEST(VariantPhysics, TheCheckTellsAGoodLadderFromABadOne) {
 
     // An unequal design read with its element order reversed, or its ends exchanged.
     const Design unequal{Doubly, LowPass, 3, {0.5f, 1}, 50, 100, 0, 1e6f};
-    VirtualScreen screen;
-    MemoryPrinter printer;
-    Console console{screen, printer};
-    DesignRecord u;
-    fillDesignRecord(u);
-    runDesign(u, console, unequal);
-    const std::vector<std::string> rows = listVariant(u, console, screen, 1);
+    steps::Bench bench;
+    DesignRecord& u = bench.record;
+    runDesign(u, bench.console, unequal);
+    const std::vector<std::string> rows = listVariant(u, bench.console, bench.screen, 1);
     EXPECT_LT(checkVariant(u, unequal, rows).worstDb, kToleranceDb);
     const Listing listing = readListing(rows);
     ASSERT_EQ(listing.entries.size(), 3u);
