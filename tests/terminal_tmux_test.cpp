@@ -80,15 +80,30 @@ TEST(FullScreen, KeysArriveAsTheirCodes) {
         SCOPED_TRACE(term);
         TmuxSession tmux(driver("normal"), term);
         ASSERT_TRUE(tmux.waitFor("ready")) << tmux.screen();
+        // Only "cleared" on the screen: the clear after a key has been done
+        // and no code came after it.
+        auto onlyCleared = [](const std::vector<std::string>& rows) {
+            if (rows[0] != "cleared") return false;
+            for (size_t i = 1; i < rows.size(); ++i)
+                if (!rows[i].empty()) return false;
+            return true;
+        };
+        tmux.literal("c");
+        ASSERT_TRUE(tmux.waitUntil(onlyCleared)) << tmux.screen();
         for (const auto& [name, code] : keys) {
             SCOPED_TRACE(name);
             tmux.keys(name);
             // One key at a time: each must be seen alone, Esc included.
             std::string shown = "key " + std::to_string(code);
             EXPECT_TRUE(tmux.waitFor(shown, std::chrono::seconds(3))) << tmux.screen();
+            // Longer than the Esc delay and the key poll, so that a second
+            // code from the same key would be on the screen by now.
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            std::vector<std::string> rows = tmux.rows();
+            EXPECT_EQ(rows[1], shown) << tmux.screen();
+            EXPECT_EQ(rows[2], "") << "one key gave more than one code\n" << tmux.screen();
             tmux.literal("c");
-            ASSERT_TRUE(tmux.waitFor("cleared"));
-            EXPECT_EQ(tmux.rows()[1], "") << "one key gave more than one code";
+            ASSERT_TRUE(tmux.waitUntil(onlyCleared)) << "a code came after the key's own\n" << tmux.screen();
         }
         tmux.literal("q");
         EXPECT_EQ(tmux.waitForExit(), 0);
@@ -166,11 +181,12 @@ namespace {
 const std::string kDesignPrompt = "Type, N, Am(dB)?";
 const std::string kTerminationPrompt = "1. Doubly terminated  2. Singly terminated?";
 
-// The row that starts with the prompt, or "" when none does.
+// The last row that starts with the prompt, or "" when none does.
 std::string promptRow(const TmuxSession& tmux, const std::string& prompt) {
+    std::string found;
     for (const std::string& row : tmux.rows())
-        if (row.starts_with(prompt)) return row;
-    return "";
+        if (row.starts_with(prompt)) found = row;
+    return found;
 }
 
 bool waitForRow(const TmuxSession& tmux, const std::string& row, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
@@ -222,8 +238,11 @@ TEST(FullScreenProgram, EditingKeysGiveTheEditedAnswer) {
         SCOPED_TRACE(c.line);
         ASSERT_TRUE(waitForRow(tmux, kDesignPrompt)) << tmux.screen();
         press(tmux, c.keys);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        EXPECT_EQ(promptRow(tmux, kDesignPrompt), kDesignPrompt + " " + c.line) << tmux.screen();
+        // The last keys may still be on their way on a busy machine.
+        const std::string edited = kDesignPrompt + " " + c.line;
+        tmux.waitUntil([&](const std::vector<std::string>&) { return promptRow(tmux, kDesignPrompt) == edited; },
+                       std::chrono::seconds(3));
+        EXPECT_EQ(promptRow(tmux, kDesignPrompt), edited) << tmux.screen();
         // Enter takes the line wherever the cursor stands: a complete design
         // answer leads to the next question; 0 there starts over.
         press(tmux, {"Enter"});

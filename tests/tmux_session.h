@@ -63,6 +63,18 @@ public:
         }
         return false;
     }
+    // Waits until the pane's rows satisfy `settled`; true when they did
+    // within the time. For a screen that must change into something it may
+    // already partly show, where waiting for a text could return too early.
+    template <class Predicate>
+    bool waitUntil(Predicate settled, std::chrono::milliseconds limit = std::chrono::seconds(10)) const {
+        auto end = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < end) {
+            if (settled(rows())) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        }
+        return false;
+    }
     // tmux key names (Left, C-Left, BSpace, ...), one call of send-keys.
     void keys(const std::string& names) const { run("send-keys " + names); }
     void literal(const std::string& text) const { run("send-keys -l " + quote(text)); }
