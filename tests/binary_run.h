@@ -16,6 +16,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "child_environment.h"
+
 namespace binary {
 
 struct Result {
@@ -29,15 +31,16 @@ inline Result run(const std::string& program, const std::string& input, const st
     Result result;
     int in[2], out[2];
     if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) return result;
+    const ChildEnvironment environment(printer);
+    char* const argv[] = {const_cast<char*>(program.c_str()), nullptr};
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = fork();
     if (pid == 0) {
         dup2(in[0], 0);
         dup2(out[1], 1);
         dup2(out[1], 2);
-        setenv("LCLADDER_PRINTER", printer.c_str(), 1);
         if (inChild) inChild();
-        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        execve(argv[0], argv, environment.envp());
         _exit(127);
     }
     ::close(in[0]);

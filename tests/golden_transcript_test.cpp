@@ -16,7 +16,7 @@
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
+#include "child_environment.h"
 
 namespace {
 
@@ -87,13 +87,7 @@ RunResult runProgram(const std::string& input) {
         return result;
     }
 
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e)
-        if (std::string(*e).rfind("LCLADDER_PRINTER=", 0) != 0) env.emplace_back(*e);
-    env.push_back("LCLADDER_PRINTER=" + printerPath);
-    std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
+    const ChildEnvironment environment(printerPath);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -104,7 +98,7 @@ RunResult runProgram(const std::string& input) {
     std::string binary = LCLADDER_BINARY;
     char* argv[] = {binary.data(), nullptr};
     pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv, envp.data());
+    const int spawned = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv, environment.envp());
     posix_spawn_file_actions_destroy(&actions);
     close(pipeFds[0]);
     if (spawned == 0) {

@@ -17,7 +17,7 @@
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
+#include "child_environment.h"
 
 namespace {
 
@@ -49,13 +49,7 @@ protected:
         const std::string input = dir_ + "/input", output = dir_ + "/output", printer = dir_ + "/printer";
         std::ofstream(input, std::ios::binary) << script;
 
-        std::vector<std::string> environment;
-        for (char** e = environ; *e != nullptr; ++e)
-            if (std::string(*e).rfind("LCLADDER_PRINTER=", 0) != 0) environment.emplace_back(*e);
-        environment.push_back("LCLADDER_PRINTER=" + printer);
-        std::vector<char*> envp;
-        for (std::string& e : environment) envp.push_back(e.data());
-        envp.push_back(nullptr);
+        const ChildEnvironment environment(printer);
 
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -64,7 +58,7 @@ protected:
         std::string program = LCLADDER_BINARY;
         char* argv[] = {program.data(), nullptr};
         pid_t pid = 0;
-        const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+        const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environment.envp());
         posix_spawn_file_actions_destroy(&actions);
         Outcome result;
         if (spawned != 0) {

@@ -38,6 +38,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "child_environment.h"
 #include "ladder_network.h"
 #include "soak/listing_check.h"
 
@@ -65,14 +66,15 @@ public:
     Conversation(const std::string& binary, const std::string& printerPath) {
         int in[2], out[2];
         if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
-        pid_ = fork();
+        const ChildEnvironment environment(printerPath);
+        char* const argv[] = {const_cast<char*>(binary.c_str()), nullptr};
+        pid_ = fork(); // from one of several threads: nothing but system calls in the child
         if (pid_ < 0) throw std::runtime_error("fork");
         if (pid_ == 0) {
             dup2(in[0], 0);
             dup2(out[1], 1);
             dup2(out[1], 2); // anything on standard error shows up as unexpected text
-            setenv("LCLADDER_PRINTER", printerPath.c_str(), 1);
-            execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+            execve(argv[0], argv, environment.envp());
             _exit(127);
         }
         ::close(in[0]);
