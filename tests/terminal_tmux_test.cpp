@@ -3,6 +3,7 @@
 // codes, and the terminal restored on every way out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 
@@ -181,22 +182,18 @@ namespace {
 const std::string kDesignPrompt = "Type, N, Am(dB)?";
 const std::string kTerminationPrompt = "1. Doubly terminated  2. Singly terminated?";
 
-// The last row that starts with the prompt, or "" when none does.
-std::string promptRow(const TmuxSession& tmux, const std::string& prompt) {
+// The last of the rows that starts with the prompt, or "" when none does.
+std::string promptRow(const std::vector<std::string>& rows, const std::string& prompt) {
     std::string found;
-    for (const std::string& row : tmux.rows())
+    for (const std::string& row : rows)
         if (row.starts_with(prompt)) found = row;
     return found;
 }
 
-bool waitForRow(const TmuxSession& tmux, const std::string& row, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-    auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        for (const std::string& r : tmux.rows())
-            if (r == row) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    }
-    return false;
+bool waitForRow(const TmuxSession& tmux, const std::string& row) {
+    return tmux.waitUntil([&](const std::vector<std::string>& rows) {
+        return std::find(rows.begin(), rows.end(), row) != rows.end();
+    });
 }
 
 // Keys one at a time, so that Esc is not taken as the start of a sequence;
@@ -240,9 +237,9 @@ TEST(FullScreenProgram, EditingKeysGiveTheEditedAnswer) {
         press(tmux, c.keys);
         // The last keys may still be on their way on a busy machine.
         const std::string edited = kDesignPrompt + " " + c.line;
-        tmux.waitUntil([&](const std::vector<std::string>&) { return promptRow(tmux, kDesignPrompt) == edited; },
+        tmux.waitUntil([&](const std::vector<std::string>& rows) { return promptRow(rows, kDesignPrompt) == edited; },
                        std::chrono::seconds(3));
-        EXPECT_EQ(promptRow(tmux, kDesignPrompt), edited) << tmux.screen();
+        EXPECT_EQ(promptRow(tmux.rows(), kDesignPrompt), edited) << tmux.screen();
         // Enter takes the line wherever the cursor stands: a complete design
         // answer leads to the next question; 0 there starts over.
         press(tmux, {"Enter"});
@@ -303,11 +300,8 @@ TEST(FullScreenProgram, AWholeDesignLooksAsOnTheVirtualScreen) {
             if (rows[line - 1] != expected.row(line)) return false;
         return true;
     };
-    std::vector<std::string> rows = tmux.rows();
-    for (int attempt = 0; attempt < 100 && !matches(rows); ++attempt) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        rows = tmux.rows();
-    }
+    tmux.waitUntil(matches, std::chrono::seconds(5));
+    const std::vector<std::string> rows = tmux.rows();
     for (int line = 1; line <= kScreenLines; ++line)
         EXPECT_EQ(rows[line - 1], expected.row(line)) << "line " << line << "\n" << tmux.screen();
     EXPECT_EQ(rows[kScreenLines], "") << "the 25th line is not part of the text area";

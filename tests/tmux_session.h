@@ -56,24 +56,14 @@ public:
     }
     // Waits until the pane shows `text`; true when it did within the time.
     bool waitFor(const std::string& text, std::chrono::milliseconds limit = std::chrono::seconds(10)) const {
-        auto end = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < end) {
-            if (screen().find(text) != std::string::npos) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        }
-        return false;
+        return pollUntil([&] { return screen().find(text) != std::string::npos; }, limit);
     }
     // Waits until the pane's rows satisfy `settled`; true when they did
     // within the time. For a screen that must change into something it may
     // already partly show, where waiting for a text could return too early.
     template <class Predicate>
     bool waitUntil(Predicate settled, std::chrono::milliseconds limit = std::chrono::seconds(10)) const {
-        auto end = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < end) {
-            if (settled(rows())) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        }
-        return false;
+        return pollUntil([&] { return settled(rows()); }, limit);
     }
     // tmux key names (Left, C-Left, BSpace, ...), one call of send-keys.
     void keys(const std::string& names) const { run("send-keys " + names); }
@@ -82,14 +72,14 @@ public:
     // The program's exit status as the shell saw it, once it has ended;
     // -1 when it has not ended within the time.
     int waitForExit(std::chrono::milliseconds limit = std::chrono::seconds(10)) const {
-        auto end = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < end) {
-            std::ifstream rc(file("rc"));
-            int status = -1;
-            if (rc >> status) return status;
-            std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        }
-        return -1;
+        int status = -1;
+        const bool ended = pollUntil(
+            [&] {
+                std::ifstream rc(file("rc"));
+                return static_cast<bool>(rc >> status);
+            },
+            limit);
+        return ended ? status : -1;
     }
     // Whether the pane shows its cursor (a program that hid it and ended
     // without showing it again leaves it hidden).
@@ -98,6 +88,16 @@ public:
     std::string sttyAfter() const { return read(file("after")); }
 
 private:
+    // Asks `done` every 30 ms until it says yes or the time is up.
+    template <class Done>
+    static bool pollUntil(Done done, std::chrono::milliseconds limit) {
+        auto end = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < end) {
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        }
+        return false;
+    }
     static int& counter() {
         static int n = 0;
         return n;
