@@ -13,34 +13,10 @@
 #include "console/line_mode_terminal.h"
 #include "console/run_time_error.h"
 #include "console/virtual_screen.h"
+#include "pipe.h"
 #include "pty_pair.h"
 
 namespace {
-
-struct Pipe {
-    int fd[2] = {-1, -1};
-    Pipe() { EXPECT_EQ(pipe(fd), 0); }
-    ~Pipe() {
-        for (int f : fd)
-            if (f >= 0) close(f);
-    }
-    void put(std::string_view text) { ASSERT_EQ(write(fd[1], text.data(), text.size()), ssize_t(text.size())); }
-    void closeWriteEnd() {
-        close(fd[1]);
-        fd[1] = -1;
-    }
-    std::string available() {
-        std::string out;
-        char buffer[65536];
-        struct pollfd p {fd[0], POLLIN, 0};
-        while (poll(&p, 1, 0) > 0 && (p.revents & POLLIN)) {
-            ssize_t n = read(fd[0], buffer, sizeof buffer);
-            if (n <= 0) break;
-            out.append(buffer, static_cast<size_t>(n));
-        }
-        return out;
-    }
-};
 
 void writeOn(Terminal& screen, std::string_view text) {
     for (unsigned char c : text) screen.putChar(c);

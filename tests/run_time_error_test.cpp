@@ -13,6 +13,7 @@
 #include "console/line_mode_terminal.h"
 #include "console/run_time_error.h"
 #include "console/virtual_screen.h"
+#include "pipe.h"
 #include "pty_pair.h"
 
 namespace {
@@ -20,32 +21,6 @@ namespace {
 void writeOn(Terminal& screen, std::string_view text) {
     for (unsigned char c : text) screen.putChar(c);
 }
-
-// Everything readable on a descriptor now.
-std::string readAvailable(int fd) {
-    std::string out;
-    char buffer[4096];
-    struct pollfd p {fd, POLLIN, 0};
-    while (poll(&p, 1, 0) > 0 && (p.revents & POLLIN)) {
-        ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n <= 0) break;
-        out.append(buffer, static_cast<size_t>(n));
-    }
-    return out;
-}
-
-struct Pipe {
-    int fd[2] = {-1, -1};
-    Pipe() { EXPECT_EQ(pipe(fd), 0); }
-    ~Pipe() {
-        for (int f : fd)
-            if (f >= 0) close(f);
-    }
-    void closeWriteEnd() {
-        close(fd[1]);
-        fd[1] = -1;
-    }
-};
 
 const RunTimeError kIllegal{"Illegal function call", 0x0ABC, 0x0123};
 const std::string kIllegalLine = "Illegal function call in module LCLADDER at address 0ABC:0123";
@@ -163,14 +138,14 @@ TEST(RunTimeErrorReport, LineModeOnPipesWritesTheReportAndDoesNotWait) {
         writeOn(screen, "1. Doubly terminated  2. Singly terminated? 300");
         screen.endLine();
         reportRunTimeError(screen, kIllegal);
-        EXPECT_EQ(readAvailable(out.fd[0]),
+        EXPECT_EQ(out.available(),
                   "1. Doubly terminated  2. Singly terminated? 300\n\n" + kIllegalLine + "\n");
         // Nothing of the input was taken by the report.
         EXPECT_EQ(screen.readKey(), 'k');
 
         writeOn(screen, "Type, N, Am(dB)? 1,3");
         reportBreak(screen);
-        EXPECT_EQ(readAvailable(out.fd[0]), "Type, N, Am(dB)? 1,3*Break*");
+        EXPECT_EQ(out.available(), "Type, N, Am(dB)? 1,3*Break*");
     }
 }
 
