@@ -10,13 +10,9 @@
 #include "console/console.h"
 #include "console/printer_device.h"
 #include "console/virtual_screen.h"
+#include "design_steps.h"
 #include "dialogue/design_loop.h"
 #include "dialogue/design_record.h"
-#include "report/component_scaling.h"
-#include "synthesis/doubly_terminated.h"
-#include "synthesis/response_parameters.h"
-#include "synthesis/singly_terminated.h"
-#include "synthesis/three_db_conversion.h"
 
 namespace {
 
@@ -55,26 +51,11 @@ BENCHMARK(BM_SinglyButterworthDesign);
 // The design steps of a doubly terminated Chebyshev design of order 5,
 // without questions and without output.
 void BM_DesignStepsOnly(benchmark::State& state) {
-    VirtualScreen screen;
-    MemoryPrinter printer;
-    Console console{screen, printer};
-    DesignRecord record;
-    fillDesignRecord(record);
+    steps::Bench bench;
+    const steps::Answers design{5, 0.5f, ChebyshevRippleBw, Doubly, 50, 100, LowPass, 1e6f};
     for (auto _ : state) {
-        record.Type = LowPass;
-        record.N = 5;
-        record.Am = 0.5f;
-        record.termination = Doubly;
-        record.RS = 50;
-        record.RL = 100;
-        record.Fc = 1e6f;
-        computeTerminationTerms(record);
-        computeSineTerms(record);
-        record.responseKind = ChebyshevRippleBw;
-        computeChebyshevResponse(record);
-        synthesizeDoubly(record, console);
-        scaleDoubly(record);
-        benchmark::DoNotOptimize(record.ladderValue);
+        bench.runAndScale(design);
+        benchmark::DoNotOptimize(bench.record.ladderValue);
     }
     state.SetItemsProcessed(state.iterations());
 }

@@ -13,7 +13,6 @@
 #include <string>
 
 #include "design_steps.h"
-#include "report/component_scaling.h"
 
 namespace {
 
@@ -186,18 +185,7 @@ Expected reference(const Design& d, float pi, float db) {
 
 // The design steps as the design loop calls them, then the scaling.
 const DesignRecord& runSteps(steps::Bench& bench, const Design& d) {
-    DesignRecord& r = bench.record;
-    r.Type = d.type;
-    bench.run({d.N, d.Am, d.bandwidth, d.termination, d.RS, d.RL});
-    r.Fc = d.Fc;
-    if (r.termination == Doubly) {
-        scaleDoubly(r);
-    } else {
-        r.caseCode = d.side;
-        r.RS = d.RS;
-        scaleSingly(r);
-    }
-    return r;
+    return bench.runAndScale({d.N, d.Am, d.bandwidth, d.termination, d.RS, d.RL, d.type, d.Fc, d.side});
 }
 
 std::string describe(const Design& d) {

@@ -23,7 +23,6 @@
 #include "design_steps.h"
 #include "dialogue/design_record.h"
 #include "ladder_network.h"
-#include "report/component_scaling.h"
 #include "report/screen_report.h"
 
 namespace {
@@ -62,16 +61,8 @@ std::string describe(const Design& d) {
 
 // The design steps in the order the design loop runs them, up to the scaling.
 void runDesign(DesignRecord& r, Console& console, const Design& d) {
-    r.Type = d.type;
-    steps::synthesize(r, console, {d.order, d.response.am, d.response.bandAnswer, d.termination, d.rs, d.rl});
-    r.Fc = d.fc;
-    if (d.termination == Doubly) {
-        scaleDoubly(r);
-    } else {
-        r.caseCode = d.side;
-        r.RS = d.rs;
-        scaleSingly(r);
-    }
+    steps::synthesizeAndScale(r, console, {d.order, d.response.am, d.response.bandAnswer, d.termination, d.rs, d.rl,
+                                           d.type, d.fc, d.side});
 }
 
 // Sets the listing's table column as the design loop does, shows the variant
