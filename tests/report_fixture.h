@@ -6,20 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
-#include "console/printer_device.h"
-#include "console/virtual_screen.h"
+#include "design_steps.h"
 #include "dialogue/design_record.h"
 #include "report/printed_report.h"
 
 namespace report_test {
 
-struct Fixture {
-    VirtualScreen screen;
-    MemoryPrinter printer;
-    Console console{screen, printer};
-    DesignRecord r;
-    Fixture() { fillDesignRecord(r); }
+// The record filled as at start-up, with its console, as the steps use it.
+struct Fixture : steps::Bench {
+    DesignRecord& r = record;
 
     std::vector<std::string> rows(int from, int to) const {
         std::vector<std::string> out;
