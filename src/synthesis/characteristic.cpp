@@ -1,0 +1,64 @@
+// The choice of a response's characteristic, its Hurwitz denominator, its
+// attenuation at a frequency and its frequency scaling.
+#include "synthesis/characteristic.h"
+
+#include <string>
+
+#include "synthesis/polynomial_roots.h"
+
+namespace synthesis {
+
+Characteristic characteristicOf(const ResponseSpec& spec) {
+    const int lowest = spec.response == Response::Elliptic ? 2 : 1;
+    if (spec.order < lowest || spec.order > 12)
+        throw SynthesisError("the order must be " + std::to_string(lowest) + " to 12");
+    const bool rippled = spec.response == Response::Chebyshev || spec.response == Response::Elliptic;
+    if (rippled && !(spec.rippleDb > 0)) throw SynthesisError("the pass-band ripple must be above 0 dB");
+    switch (spec.response) {
+    case Response::Butterworth: return butterworthCharacteristic(spec.order);
+    case Response::Chebyshev: return chebyshevCharacteristic(spec.order, Real(spec.rippleDb), spec.edge);
+    case Response::Bessel: return besselCharacteristic(spec.order);
+    case Response::Elliptic: return ellipticCharacteristic(spec);
+    }
+    throw SynthesisError("unknown response");
+}
+
+void completeFromMagnitude(Characteristic& c) {
+    // E(s) E(-s) = G(-s^2): each root x of G gives the pole s = -sqrt(-x),
+    // the one of the pair in the left half plane.
+    std::vector<Complex> poles;
+    for (const Complex& x : roots(c.g)) poles.push_back(-sqrt(-x));
+    c.e = fromRoots(poles, sqrt(c.g.lead()));
+    c.delayAtDc = c.e.coefficient(1) / c.e.coefficient(0);
+}
+
+Real attenuationAt(const Characteristic& c, const Real& w) {
+    const Real x = w * w;
+    const Real d = c.d(x);
+    if (d == 0) return std::numeric_limits<Real>::infinity();
+    return 10 * log10(c.g(x) / (d * d));
+}
+
+void scaleFrequency(Characteristic& c, const Real& factor) {
+    const Real square = factor * factor;
+    Real power = 1;
+    for (Real& v : c.g.c) {
+        v *= power;
+        power *= square;
+    }
+    power = 1;
+    for (Real& v : c.d.c) {
+        v *= power;
+        power *= square;
+    }
+    power = 1;
+    for (Real& v : c.e.c) {
+        v *= power;
+        power *= factor;
+    }
+    for (Real& w : c.zeros) w /= factor;
+    c.stopEdge /= factor;
+    c.delayAtDc *= factor;
+}
+
+} // namespace synthesis

@@ -1,0 +1,131 @@
+// The elliptic (Cauer) response from the Jacobi elliptic functions of
+// Boost.Math: ripple edge at 1 rad/s, stop-band edge 1/k. With N = 2L + r
+// and u(i) = (2i - 1)/N, i = 1..L, the reflection zeros of the classical
+// response are z(i) = cd(u(i) K, k), its transmission zeros 1/(k z(i)),
+// and the degree equation k1 = k^N prod sn(u(i) K, k)^4 ties the modulus
+// k1 = eps / sqrt(10^(As/10) - 1) to the order.
+//
+// An odd order is the classical response. An even classical response has
+// a finite attenuation at infinity and DC in a ripple valley, which a
+// passive ladder between equal resistors cannot realise; the modified form
+// maps x = w^2 by x -> (a x + z1^2) / (1 + b x), z1 the smallest reflection
+// zero: z1 moves to DC, its transmission zero 1/(k z1) to infinity, and the
+// ripple edge stays at 1. The ripple and the least stop-band attenuation
+// stay; the stop-band edge moves up to the image of 1/k.
+#include <boost/math/special_functions/ellint_1.hpp>
+#include <boost/math/special_functions/jacobi_elliptic.hpp>
+
+#include "synthesis/characteristic.h"
+
+namespace synthesis {
+
+namespace {
+
+// k1 of the order n at the modulus k; the complementary moduli obey the
+// same equation, so it also gives k' from k1'.
+Real degreeModulus(int n, const Real& k) {
+    const Real quarter = boost::math::ellint_1(k);
+    Real product = pow(k, n);
+    for (int i = 1; i <= n / 2; ++i) {
+        const Real sn = boost::math::jacobi_sn(k, Real(2 * i - 1) * quarter / n);
+        product *= sn * sn * sn * sn;
+    }
+    return product;
+}
+
+Real complement(const Real& k) { return sqrt((1 - k) * (1 + k)); }
+
+std::vector<Real> classicalReflectionZeros(int n, const Real& k) {
+    const Real quarter = boost::math::ellint_1(k);
+    std::vector<Real> zeros;
+    for (int i = 1; i <= n / 2; ++i) zeros.push_back(boost::math::jacobi_cd(k, Real(2 * i - 1) * quarter / n));
+    return zeros; // falling: the last is the smallest
+}
+
+// The stop-band edge of the modified even-order response at the modulus k.
+Real modifiedStopEdge(int n, const Real& k) {
+    const Real z1 = classicalReflectionZeros(n, k).back();
+    const Real z2 = z1 * z1, k2 = k * k;
+    return sqrt((1 / k2 - z2) * (1 - k2 * z2)) / (1 - z2);
+}
+
+// The modulus whose modified response has its stop-band edge at `edge`:
+// that edge exceeds 1/k, so k lies above 1/edge, and it falls towards 1 as
+// k grows to 1.
+Real modulusForModifiedEdge(int n, const Real& edge) {
+    Real low = 1 / edge, high = 1;
+    for (int i = 0; i < 190; ++i) {
+        const Real mid = (low + high) / 2;
+        (modifiedStopEdge(n, mid) > edge ? low : high) = mid;
+    }
+    return (low + high) / 2;
+}
+
+} // namespace
+
+Characteristic ellipticCharacteristic(const ResponseSpec& spec) {
+    const int n = spec.order;
+    const Real epsilon2 = pow(Real(10), Real(spec.rippleDb) / 10) - 1;
+    const bool even = n % 2 == 0;
+    Real k;
+    if (spec.stopEdge) {
+        if (!(*spec.stopEdge > 1)) throw SynthesisError("the stop-band edge must lie above the pass-band edge");
+        k = even ? modulusForModifiedEdge(n, Real(*spec.stopEdge)) : Real(1 / Real(*spec.stopEdge));
+    } else if (spec.attenuationDb) {
+        if (!(*spec.attenuationDb > spec.rippleDb))
+            throw SynthesisError("the stop-band attenuation must exceed the pass-band ripple");
+        const Real k1 = sqrt(epsilon2 / (pow(Real(10), Real(*spec.attenuationDb) / 10) - 1));
+        k = complement(degreeModulus(n, complement(k1)));
+    } else {
+        throw SynthesisError("an elliptic response needs the stop-band edge or the attenuation");
+    }
+    if (!(k > 0 && k < 1)) throw SynthesisError("no elliptic response of this order meets the stop band");
+    const Real k2 = k * k;
+    const std::vector<Real> z = classicalReflectionZeros(n, k);
+
+    // Reflection zeros (besides DC) and transmission zeros in x = w^2; the
+    // characteristic is R^2 = C x^q prod (x - X)^2 / prod (1 - x / Xp)^2.
+    std::vector<Real> reflection, transmission;
+    int q = 1;
+    Characteristic c;
+    if (!even) {
+        for (const Real& zi : z) {
+            reflection.push_back(zi * zi);
+            transmission.push_back(1 / (k2 * zi * zi));
+        }
+        c.stopEdge = 1 / k;
+    } else {
+        q = 2;
+        const Real m2 = z.back() * z.back();
+        const Real a = (1 - m2) / (1 - k2 * m2);
+        const Real b = a * k2 * m2;
+        for (size_t i = 0; i + 1 < z.size(); ++i) {
+            const Real zi2 = z[i] * z[i];
+            reflection.push_back((zi2 - m2) / (a - b * zi2));
+            transmission.push_back((1 - k2 * zi2 * m2) / (k2 * zi2 * a - b));
+        }
+        c.stopEdge = modifiedStopEdge(n, k);
+    }
+    c.attenuationDb = 10 * log10(1 + epsilon2 / pow(degreeModulus(n, k), 2));
+
+    Polynomial d = Polynomial::constant(1);
+    for (const Real& xp : transmission) {
+        d = d * Polynomial({Real(1), Real(-1 / xp)});
+        c.zeros.push_back(sqrt(xp));
+    }
+    std::vector<Real> monomial(q + 1);
+    monomial[q] = 1;
+    Polynomial numerator(monomial);
+    for (const Real& x : reflection) {
+        const Polynomial factor({Real(-x), Real(1)});
+        numerator = numerator * factor * factor;
+    }
+    // |R(1)| = 1: the ripple edge.
+    const Real scale = epsilon2 * d(1) * d(1) / numerator(1);
+    c.d = d;
+    c.g = d * d + scale * numerator;
+    completeFromMagnitude(c);
+    return c;
+}
+
+} // namespace synthesis

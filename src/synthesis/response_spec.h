@@ -1,0 +1,33 @@
+// What the ladder synthesis is asked for: the response, its order and
+// parameters, and the error of a design that cannot be realised.
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+
+namespace synthesis {
+
+enum class Response { Butterworth, Chebyshev, Bessel, Elliptic };
+
+// The edge that the normalised frequency 1 rad/s stands for. Butterworth
+// and Bessel are always normalised to their 3 dB point; an elliptic
+// response to the ripple edge; a Chebyshev response to either.
+enum class Edge { Ripple, ThreeDb };
+
+struct ResponseSpec {
+    Response response = Response::Butterworth;
+    int order = 3;
+    double rippleDb = 0;          // Chebyshev and elliptic: pass-band ripple
+    Edge edge = Edge::Ripple;     // Chebyshev only
+    // Elliptic: one of the two; the other follows from the order.
+    std::optional<double> stopEdge;      // normalised stop-band edge, above 1
+    std::optional<double> attenuationDb; // least stop-band attenuation, above the ripple
+};
+
+// A design that cannot be built as asked: the message says why.
+class SynthesisError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+} // namespace synthesis
