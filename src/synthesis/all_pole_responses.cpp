@@ -55,8 +55,9 @@ Characteristic chebyshevCharacteristic(int order, const Real& rippleDb, Edge edg
     c.d = Polynomial::constant(1);
     completeFromMagnitude(c);
     if (edge == Edge::ThreeDb) {
-        // 3 dB below the peak: 1 + eps^2 T^2 = 2 (odd orders peak at DC),
-        // or 2 (1 + eps^2) (even orders: DC in a ripple valley, 1 / (1 + eps^2)).
+        // 3 dB below the DC level, as the calculator's conversion has it:
+        // 1 + eps^2 T^2 = 2 for odd orders (DC at a ripple peak), 2 (1 + eps^2)
+        // for even orders (DC in a ripple valley).
         const Real level = order % 2 ? Real(2) : 2 * (1 + epsilon2);
         const Real t3 = sqrt((level - 1) / epsilon2);
         if (!(t3 >= 1))

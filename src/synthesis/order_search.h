@@ -1,0 +1,27 @@
+// The smallest order of a response that meets a stop-band requirement.
+#pragma once
+
+#include "synthesis/response_spec.h"
+
+namespace synthesis {
+
+// Attenuation in dB, relative to the pass-band peak, of the response of
+// `spec` (its order included) at the normalised frequency w. An elliptic
+// response takes w as its stop-band edge and gives its least attenuation
+// from there on (which is its attenuation at w).
+double attenuationAt(const ResponseSpec& spec, double w);
+
+struct OrderChoice {
+    bool found = false;
+    int order = 0;            // the smallest order that meets it, when found
+    double attenuationDb = 0; // what that order has at the frequency
+    double bestDb = 0;        // the most any order reaches there (order 12)
+};
+
+// The smallest order (1 to 12; elliptic 2 to 12) whose response has at
+// least `attenuationDb` at the normalised frequency `stop`; the order in
+// `spec` is ignored. Throws SynthesisError for a response that does not
+// exist as asked.
+OrderChoice smallestOrder(ResponseSpec spec, double stop, double attenuationDb);
+
+} // namespace synthesis
