@@ -14,10 +14,9 @@
 //
 // The extraction removes, for each finite transmission zero jw in turn, a
 // part of the pole at infinity that leaves W(jw) = 0 (zero shifting), then
-// the whole pole pair at +-jw of 1/W as a resonator; the zeros at infinity
-// go last, each a whole pole at infinity. The zeros are tried in a fixed
-// list of orders and the first that gives only positive finite elements
-// is kept.
+// the whole pole pair at +-jw of 1/W as a resonator; each zero at infinity
+// is a whole pole at infinity. The steps are tried in a fixed list of
+// orders and the first that gives only positive finite elements is kept.
 #include "synthesis/ladder_synthesis.h"
 
 #include <algorithm>
@@ -86,10 +85,34 @@ struct Extraction {
     bool restIsZero = false;
 };
 
-Extraction extract(Immittance w, const std::vector<Real>& zeros, int atInfinity) {
+// One step of the extraction: a finite transmission zero w > 0, or (w = 0)
+// a whole pole at infinity.
+using Steps = std::vector<Real>;
+
+Extraction extract(Immittance w, const Steps& steps) {
     Extraction out;
-    for (const Real& omega : zeros) {
+    for (size_t step = 0; step < steps.size(); ++step) {
         if (w.num.degree() != w.den.degree() + 1) throw NotRealisable{};
+        const Real& omega = steps[step];
+        if (omega == 0) {
+            const Real value = w.num.lead() / w.den.lead();
+            out.arms.push_back(partArm(w.impedance, value));
+            const Polynomial removed = value * timesS(w.den);
+            // The top term cancels, and so does the next unless the load
+            // follows: the rest has a zero at infinity.
+            std::vector<Real> rest = (w.num - removed).c;
+            rest.resize(std::min(rest.size(), static_cast<size_t>(w.num.degree())));
+            while (!rest.empty() && abs(rest.back()) <= removed.size() * Real("1e-25")) rest.pop_back();
+            const Polynomial remainder(std::move(rest));
+            if (remainder.c.empty()) {
+                if (step + 1 != steps.size()) throw NotRealisable{};
+                out.restIsZero = true;
+                out.rest = Immittance{remainder, w.den, w.impedance};
+                return out;
+            }
+            w = Immittance{w.den, remainder, !w.impedance};
+            continue;
+        }
         const Real w2 = omega * omega;
         const Complex jw(Real(0), omega);
         const Real part = imag(w.num.at(jw) / w.den.at(jw)) / omega;
@@ -102,50 +125,50 @@ Extraction extract(Immittance w, const std::vector<Real>& zeros, int atInfinity)
         const Polynomial rest = divideExactly(w.den - a * timesS(q), w2);
         w = Immittance{q, rest, w.impedance};
     }
-    for (int i = 0; i < atInfinity; ++i) {
-        if (w.num.degree() != w.den.degree() + 1) throw NotRealisable{};
-        const Real value = w.num.lead() / w.den.lead();
-        out.arms.push_back(partArm(w.impedance, value));
-        const Polynomial removed = value * timesS(w.den);
-        // The top term cancels, and so does the next unless the load follows:
-        // the rest has a zero at infinity.
-        std::vector<Real> rest = (w.num - removed).c;
-        rest.resize(std::min(rest.size(), static_cast<size_t>(w.num.degree())));
-        while (!rest.empty() && abs(rest.back()) <= removed.size() * Real("1e-25")) rest.pop_back();
-        const Polynomial remainder(std::move(rest));
-        if (remainder.c.empty()) {
-            if (i + 1 != atInfinity) throw NotRealisable{};
-            out.restIsZero = true;
-            out.rest = Immittance{remainder, w.den, w.impedance};
-            return out;
-        }
-        w = Immittance{w.den, remainder, !w.impedance};
-    }
     out.rest = w;
     return out;
 }
 
-// The orders to try: the highest zero at the source end, the next at the
-// load end, and so on inwards, the lowest in the middle; then every other
-// order.
-std::vector<std::vector<Real>> zeroOrders(std::vector<Real> zeros) {
+// The orders to try. The finite zeros: the highest at the source end, the
+// next at the load end, and so on inwards, the lowest in the middle; then
+// every other order. The poles at infinity: the last step is always one
+// (nothing else ends in the load), the others go last too, then in turn
+// before each finite zero from the source end.
+std::vector<Steps> stepOrders(std::vector<Real> zeros, int atInfinity) {
     std::sort(zeros.begin(), zeros.end(), std::greater<>());
     std::vector<Real> outsideIn(zeros.size());
     size_t front = 0, back = zeros.size();
     for (size_t i = 0; i < zeros.size(); ++i) outsideIn[i % 2 ? --back : front++] = zeros[i];
-    std::vector<std::vector<Real>> orders{outsideIn};
+    std::vector<std::vector<Real>> zeroOrders{outsideIn};
     std::sort(zeros.begin(), zeros.end());
     do {
-        if (zeros != outsideIn) orders.push_back(zeros);
+        if (zeros != outsideIn) zeroOrders.push_back(zeros);
     } while (std::next_permutation(zeros.begin(), zeros.end()));
+
+    std::vector<Steps> orders;
+    for (const std::vector<Real>& order : zeroOrders) {
+        Steps last = order;
+        last.insert(last.end(), atInfinity, Real(0));
+        orders.push_back(last);
+    }
+    if (atInfinity >= 2) {
+        for (size_t at = 0; at < zeros.size(); ++at) {
+            for (const std::vector<Real>& order : zeroOrders) {
+                Steps steps = order;
+                steps.insert(steps.begin() + static_cast<long>(at), Real(0));
+                steps.insert(steps.end(), atInfinity - 1, Real(0));
+                orders.push_back(steps);
+            }
+        }
+    }
     return orders;
 }
 
 Extraction extractInSomeOrder(const Immittance& w, const std::vector<Real>& zeros, int atInfinity,
                               bool expectRestZero) {
-    for (const std::vector<Real>& order : zeroOrders(zeros)) {
+    for (const Steps& steps : stepOrders(zeros, atInfinity)) {
         try {
-            Extraction e = extract(w, order, atInfinity);
+            Extraction e = extract(w, steps);
             if (e.restIsZero != expectRestZero) continue;
             return e;
         } catch (const NotRealisable&) {

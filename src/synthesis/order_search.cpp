@@ -1,6 +1,7 @@
-// The order search: each order in turn from the lowest, the first that
-// reaches the attenuation wins; attenuation grows with the order for every
-// response here, so the first is the smallest.
+// The order search: each order in turn from the lowest; the first that
+// reaches the attenuation wins. The attenuation at a fixed frequency need
+// not grow with the order (at 1.2 times its 3 dB point a Bessel response
+// attenuates most at order 4), so the best reachable is the largest of all.
 #include "synthesis/order_search.h"
 
 #include <algorithm>
