@@ -127,9 +127,7 @@ Step singlyValuesQuestion(DesignRecord& r, Console& console) {
 
 Step variantListings(DesignRecord& r, Console& console) {
     for (int16_t variant = 1; variant <= 2; ++variant) {
-        r.loopI = variant;
-        if (r.termination == Singly) r.headingIndex = singlyHeadingIndex(r, variant);
-        r.tableColumn = listingTableColumn(r, variant);
+        selectVariant(r, variant);
         showVariantReport(r, console, variant);
         offerPrintedReport(r, console);
     }

@@ -16,3 +16,9 @@ int16_t elementKindAt(const DesignRecord& r, int16_t tableColumn, int k) {
     const int16_t first = r.firstElementTable[r.termination == Singly ? Singly : Doubly][tableColumn];
     return (k % 2 == 1) ? first : static_cast<int16_t>(3 - first);
 }
+
+void selectVariant(DesignRecord& r, int16_t variant) {
+    r.loopI = variant;
+    if (r.termination == Singly) r.headingIndex = singlyHeadingIndex(r, variant);
+    r.tableColumn = listingTableColumn(r, variant);
+}
