@@ -1,13 +1,21 @@
 // The design command: read the numbers, refuse what the dialogue refuses,
-// design, then hand the design to the writer of the format.
+// design, then hand the design to the writer of the format. Butterworth and
+// Chebyshev designs go through the dialogue's own arithmetic; Bessel and
+// elliptic ones through the synthesis engine. With --order auto the order
+// is searched first and the design then made as if it had been given.
 #include "cli/design_command.h"
 
+#include <charconv>
+#include <cstdlib>
+
 #include "cli/closed_form_design.h"
+#include "cli/engine_design.h"
 #include "cli/engineering_number.h"
 #include "console/run_time_error.h"
 #include "export/csv_writer.h"
 #include "export/json_writer.h"
 #include "export/spice_writer.h"
+#include "synthesis/order_search.h"
 
 namespace {
 
@@ -60,6 +68,126 @@ DesignAnswers answersOf(const DesignOptions& o) {
     return a;
 }
 
+// A number read as the dialogue reads it, as the double of its shortest
+// decimal: 0.1 dB stays 0.1, not the 32-bit value's 0.100000001.
+double typedValue(float value) {
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    return std::strtod(std::string(text, end).c_str(), nullptr);
+}
+
+// The response asked for, and its ripple: --ripple above 0 alone still
+// means Chebyshev.
+struct ResponseChoice {
+    synthesis::Response response = synthesis::Response::Butterworth;
+    double rippleDb = 0;
+};
+
+ResponseChoice responseOf(const DesignOptions& o) {
+    ResponseChoice c;
+    if (o.ripple) c.rippleDb = typedValue(realOption(o.ripple, "--ripple", {"db"}));
+    if (c.rippleDb < 0) throw Refusal{"ripple must not be negative"};
+    if (!o.response) {
+        c.response = c.rippleDb > 0 ? synthesis::Response::Chebyshev : synthesis::Response::Butterworth;
+        return c;
+    }
+    const std::string& name = *o.response;
+    c.response = name == "chebyshev" ? synthesis::Response::Chebyshev
+                 : name == "bessel"  ? synthesis::Response::Bessel
+                 : name == "elliptic" ? synthesis::Response::Elliptic
+                                      : synthesis::Response::Butterworth;
+    const bool rippled = c.response == synthesis::Response::Chebyshev || c.response == synthesis::Response::Elliptic;
+    if (rippled && !(c.rippleDb > 0)) throw Refusal{"a " + name + " response needs --ripple above 0"};
+    if (!rippled && c.rippleDb > 0) throw Refusal{"a " + name + " response takes no --ripple"};
+    if (c.response == synthesis::Response::Elliptic && o.edge == "3db")
+        throw Refusal{"an elliptic response takes --edge ripple only"};
+    return c;
+}
+
+// The stop-band edge as a multiple of Fc on the stop-band side (above 1).
+double normalisedStop(const DesignOptions& o, double fc, double stopHz) {
+    const double w = o.filter == "highpass" ? fc / stopHz : stopHz / fc;
+    if (!(w > 1))
+        throw Refusal{std::string("--stop must lie ") + (o.filter == "highpass" ? "below" : "above") + " Fc"};
+    return w;
+}
+
+double positiveOption(const std::optional<std::string>& text, const char* option, const char* name,
+                      const std::vector<std::string_view>& units) {
+    const double value = typedValue(realOption(text, option, units));
+    if (!(value > 0)) throw Refusal{std::string(name) + " must be above 0"};
+    return value;
+}
+
+// The order for --order auto, and the line that says which it is.
+struct OrderPick {
+    int order = 0;
+    std::string note;
+};
+
+OrderPick pickOrder(const DesignOptions& o, const ResponseChoice& c) {
+    if (!o.stop || !o.attenuation) throw Refusal{"--order auto needs --stop and --attenuation"};
+    const double fc = positiveOption(o.fc, "--fc", "Fc", {"hz"});
+    const double stopHz = positiveOption(o.stop, "--stop", "the stop-band edge", {"hz"});
+    const double wanted = positiveOption(o.attenuation, "--attenuation", "the attenuation", {"db"});
+    if (c.response == synthesis::Response::Elliptic && !(wanted > c.rippleDb))
+        throw Refusal{"the attenuation must exceed the ripple"};
+    synthesis::ResponseSpec spec;
+    spec.response = c.response;
+    spec.rippleDb = c.rippleDb;
+    spec.edge = o.edge == "3db" ? synthesis::Edge::ThreeDb : synthesis::Edge::Ripple;
+    synthesis::OrderChoice choice;
+    try {
+        choice = synthesis::smallestOrder(spec, normalisedStop(o, fc, stopHz), wanted);
+    } catch (const synthesis::SynthesisError& e) {
+        throw Refusal{e.what()};
+    }
+    char text[200];
+    if (!choice.found) {
+        std::snprintf(text, sizeof text, "no order up to 12 reaches %.6g dB at %.6g Hz; the most is %.4f dB", wanted,
+                      stopHz, choice.bestDb);
+        throw Refusal{text};
+    }
+    std::snprintf(text, sizeof text, "Order %d: the smallest with %.6g dB at %.6g Hz (it has %.4f dB)\n\n",
+                  choice.order, wanted, stopHz, choice.attenuationDb);
+    return {choice.order, text};
+}
+
+EngineAnswers engineAnswersOf(const DesignOptions& o, const ResponseChoice& c, std::optional<int> order) {
+    EngineAnswers a;
+    a.filter = o.filter == "highpass" ? ladder::FilterKind::HighPass : ladder::FilterKind::LowPass;
+    a.spec.response = c.response;
+    a.spec.rippleDb = c.rippleDb;
+    const bool elliptic = c.response == synthesis::Response::Elliptic;
+    if (!order) {
+        std::optional<int16_t> n = parseDialogueInteger(*o.order);
+        if (!n) throw Refusal{"malformed number for --order: '" + *o.order + "'"};
+        order = *n;
+    }
+    if (*order < (elliptic ? 2 : 1) || *order > 12)
+        throw Refusal{elliptic ? "N must be 2 to 12 for an elliptic response" : "N must be 1 to 12"};
+    a.spec.order = *order;
+    if (!o.rs && !o.rl) throw Refusal{"at least one of --rs and --rl is required"};
+    a.fc = positiveOption(o.fc, "--fc", "Fc", {"hz"});
+    a.singly = !(o.rs && o.rl);
+    a.resistorAtSource = static_cast<bool>(o.rs);
+    if (o.rs) a.rs = positiveOption(o.rs, "--rs", "RS", {"ohms", "ohm", "\xce\xa9"});
+    if (o.rl) a.rl = positiveOption(o.rl, "--rl", "RL", {"ohms", "ohm", "\xce\xa9"});
+    if (elliptic) {
+        if (o.stop && (!o.attenuation || o.order == std::string("auto"))) {
+            a.spec.stopEdge = normalisedStop(o, a.fc, positiveOption(o.stop, "--stop", "the stop-band edge", {"hz"}));
+        } else if (o.attenuation && !o.stop) {
+            a.spec.attenuationDb = positiveOption(o.attenuation, "--attenuation", "the attenuation", {"db"});
+            if (!(*a.spec.attenuationDb > c.rippleDb)) throw Refusal{"the attenuation must exceed the ripple"};
+        } else if (o.stop) {
+            throw Refusal{"give --stop or --attenuation, not both (both go with --order auto)"};
+        } else {
+            throw Refusal{"an elliptic response needs --stop or --attenuation"};
+        }
+    }
+    return a;
+}
+
 std::string formatted(const ladder::Design& d, const DesignOptions& o) {
     if (o.format == "json") return exports::designJson(d);
     if (o.format == "csv") return exports::designCsv(d);
@@ -72,14 +200,37 @@ std::string formatted(const ladder::Design& d, const DesignOptions& o) {
 int runDesignCommand(const DesignOptions& options, CommandOutput& io) {
     std::string result;
     try {
-        auto outcome = designClosedForm(answersOf(options));
-        if (auto* refusal = std::get_if<std::string>(&outcome)) throw Refusal{*refusal};
-        result = formatted(std::get<ladder::Design>(outcome), options);
+        const ResponseChoice choice = responseOf(options);
+        const bool automatic = *options.order == "auto";
+        const bool closedForm =
+            choice.response == synthesis::Response::Butterworth || choice.response == synthesis::Response::Chebyshev;
+        if (!automatic && choice.response != synthesis::Response::Elliptic && (options.stop || options.attenuation))
+            throw Refusal{"--stop and --attenuation go with --response elliptic or --order auto"};
+        OrderPick pick;
+        if (automatic) pick = pickOrder(options, choice);
+        if (closedForm) {
+            DesignOptions asked = options;
+            if (automatic) asked.order = std::to_string(pick.order);
+            auto outcome = designClosedForm(answersOf(asked));
+            if (auto* refusal = std::get_if<std::string>(&outcome)) throw Refusal{*refusal};
+            ladder::Design& design = std::get<ladder::Design>(outcome);
+            design.listingText = pick.note + design.listingText;
+            result = formatted(design, options);
+        } else {
+            const EngineAnswers answers =
+                engineAnswersOf(options, choice, automatic ? std::optional<int>(pick.order) : std::nullopt);
+            ladder::Design design = designWithEngine(answers);
+            design.listingText = pick.note + design.listingText;
+            result = formatted(design, options);
+        }
     } catch (const Refusal& refusal) {
         io.err << "lcladder design: " << refusal.message << "\n";
         return 2;
     } catch (const RunTimeError& error) {
         io.err << "lcladder design: " << error.message << "\n";
+        return 1;
+    } catch (const synthesis::SynthesisError& error) {
+        io.err << "lcladder design: " << error.what() << "\n";
         return 1;
     }
     if (options.output) {

@@ -7,9 +7,17 @@ void addDesignOptions(CLI::App& design, DesignOptions& o) {
     auto* lowpass = design.add_flag_callback("--lowpass", [&o] { o.filter = "lowpass"; }, "low-pass filter (default)");
     auto* highpass = design.add_flag_callback("--highpass", [&o] { o.filter = "highpass"; }, "high-pass filter");
     lowpass->excludes(highpass);
-    design.add_option("-n,--order", o.order, "order, 1 to 12")->required()->type_name("N");
-    design.add_option("--ripple", o.ripple, "Chebyshev pass-band ripple in dB; 0 or absent: Butterworth")
+    design.add_option("-n,--order", o.order, "order, 1 to 12, or auto: the smallest that meets --attenuation at --stop")
+        ->required()
+        ->type_name("N|auto");
+    design.add_option("--response", o.response, "the response; absent: chebyshev with --ripple above 0, else butterworth")
+        ->check(CLI::IsMember({"butterworth", "chebyshev", "bessel", "elliptic"}))
+        ->type_name("butterworth|chebyshev|bessel|elliptic");
+    design.add_option("--ripple", o.ripple, "Chebyshev or elliptic pass-band ripple in dB; 0 or absent: Butterworth")
         ->type_name("DB");
+    design.add_option("--attenuation", o.attenuation, "stop-band attenuation in dB (elliptic, or with --order auto)")
+        ->type_name("DB");
+    design.add_option("--stop", o.stop, "stop-band edge in Hz (elliptic, or with --order auto)")->type_name("HZ");
     design.add_option("--edge", o.edge, "for Chebyshev: Fc is the ripple band edge or the 3 dB point")
         ->check(CLI::IsMember({"ripple", "3db"}))
         ->type_name("ripple|3db");

@@ -9,8 +9,11 @@
 
 struct DesignOptions {
     std::string filter = "lowpass"; // lowpass, highpass
-    std::optional<std::string> order;
+    std::optional<std::string> order;    // a number, or "auto"
+    std::optional<std::string> response; // butterworth, chebyshev, bessel, elliptic
     std::optional<std::string> ripple;
+    std::optional<std::string> attenuation; // stop-band attenuation in dB
+    std::optional<std::string> stop;        // stop-band edge in Hz
     std::string edge = "ripple";    // ripple, 3db
     std::optional<std::string> rs;
     std::optional<std::string> rl;

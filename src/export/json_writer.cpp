@@ -98,6 +98,8 @@ std::string designJson(const Design& d) {
     design["rs"] = w.optionalNumber(s.rs);
     design["rl"] = w.optionalNumber(s.rl);
     design["fc"] = w.number(s.fc);
+    if (s.attenuationDb) design["attenuation_db"] = w.number(*s.attenuationDb);
+    if (s.stopHz) design["stop_hz"] = w.number(*s.stopHz);
     root["design"] = std::move(design);
 
     if (d.prototype) {

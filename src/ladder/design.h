@@ -23,6 +23,10 @@ struct DesignSummary {
     std::optional<double> rs;    // absent at an ideal end
     std::optional<double> rl;
     double fc = 0;               // Hz
+    // Elliptic: the least stop-band attenuation and the edge it starts at,
+    // as the ladder has them.
+    std::optional<double> attenuationDb;
+    std::optional<double> stopHz;
 };
 
 // The normalised prototype of the closed-form designs.

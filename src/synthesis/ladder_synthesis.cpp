@@ -277,6 +277,10 @@ Network dualNetwork(const Network& n) {
         return Network::part(n.kind == PartKind::Inductor ? PartKind::Capacitor : PartKind::Inductor, n.value);
     Network result = Network::combination(n.form == Network::Form::Series ? Network::Form::Parallel : Network::Form::Series, {});
     for (const Network& child : n.parts) result.parts.push_back(dualNetwork(child));
+    // A resonator lists its inductor first, as the synthesis makes it.
+    if (result.parts.size() == 2 && result.parts[0].isPart() && result.parts[1].isPart() &&
+        result.parts[0].kind == PartKind::Capacitor)
+        std::swap(result.parts[0], result.parts[1]);
     return result;
 }
 
