@@ -229,6 +229,9 @@ int runDesignCommand(const DesignOptions& options, CommandOutput& io) {
     } catch (const RunTimeError& error) {
         io.err << "lcladder design: " << error.message << "\n";
         return 1;
+    } catch (const synthesis::RangeError& error) {
+        io.err << "lcladder design: " << error.what() << "\n";
+        return 2;
     } catch (const synthesis::SynthesisError& error) {
         io.err << "lcladder design: " << error.what() << "\n";
         return 1;

@@ -61,7 +61,7 @@ Characteristic chebyshevCharacteristic(int order, const Real& rippleDb, Edge edg
         const Real level = order % 2 ? Real(2) : 2 * (1 + epsilon2);
         const Real t3 = sqrt((level - 1) / epsilon2);
         if (!(t3 >= 1))
-            throw SynthesisError("the 3 dB point lies inside the ripple band: the ripple must be at most 3.0103 dB");
+            throw RangeError("the 3 dB point lies inside the ripple band: the ripple must be at most 3.0103 dB");
         scaleFrequency(c, cosh(acosh(t3) / order));
     }
     return c;

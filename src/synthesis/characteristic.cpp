@@ -11,9 +11,10 @@ namespace synthesis {
 Characteristic characteristicOf(const ResponseSpec& spec) {
     const int lowest = spec.response == Response::Elliptic ? 2 : 1;
     if (spec.order < lowest || spec.order > 12)
-        throw SynthesisError("the order must be " + std::to_string(lowest) + " to 12");
+        throw RangeError("the order must be " + std::to_string(lowest) + " to 12");
     const bool rippled = spec.response == Response::Chebyshev || spec.response == Response::Elliptic;
-    if (rippled && !(spec.rippleDb > 0)) throw SynthesisError("the pass-band ripple must be above 0 dB");
+    if (rippled && !(spec.rippleDb > 0 && spec.rippleDb <= kMaxRippleDb))
+        throw RangeError("the pass-band ripple must be above 0 and at most " + std::to_string(int(kMaxRippleDb)) + " dB");
     switch (spec.response) {
     case Response::Butterworth: return butterworthCharacteristic(spec.order);
     case Response::Chebyshev: return chebyshevCharacteristic(spec.order, Real(spec.rippleDb), spec.edge);

@@ -28,6 +28,9 @@ Characteristic butterworthCharacteristic(int order);
 Characteristic chebyshevCharacteristic(int order, const Real& rippleDb, Edge edge);
 Characteristic besselCharacteristic(int order);
 Characteristic ellipticCharacteristic(const ResponseSpec& spec);
+// The least stop-band attenuation of an elliptic response with its edge or
+// attenuation as in spec, without building it (no upper limit).
+Real ellipticAttenuation(const ResponseSpec& spec);
 
 // Fills e from g (the factor with its zeros in the left half plane) and
 // delayAtDc from e.

@@ -12,6 +12,8 @@
 // zero: z1 moves to DC, its transmission zero 1/(k z1) to infinity, and the
 // ripple edge stays at 1. The ripple and the least stop-band attenuation
 // stay; the stop-band edge moves up to the image of 1/k.
+#include <string>
+
 #include <boost/math/special_functions/ellint_1.hpp>
 #include <boost/math/special_functions/jacobi_elliptic.hpp>
 
@@ -61,25 +63,48 @@ Real modulusForModifiedEdge(int n, const Real& edge) {
     return (low + high) / 2;
 }
 
+// The modulus k of the response and its least stop-band attenuation.
+struct Moduli {
+    Real k;
+    Real attenuationDb;
+};
+
+Moduli moduliOf(const ResponseSpec& spec) {
+    const int n = spec.order;
+    if (!(spec.rippleDb > 0 && spec.rippleDb <= kMaxRippleDb))
+        throw RangeError("the pass-band ripple must be above 0 and at most " + std::to_string(int(kMaxRippleDb)) + " dB");
+    const Real epsilon2 = pow(Real(10), Real(spec.rippleDb) / 10) - 1;
+    Real k;
+    if (spec.stopEdge) {
+        if (!(*spec.stopEdge > 1)) throw RangeError("the stop-band edge must lie above the pass-band edge");
+        k = n % 2 == 0 ? modulusForModifiedEdge(n, Real(*spec.stopEdge)) : Real(1 / Real(*spec.stopEdge));
+    } else if (spec.attenuationDb) {
+        if (!(*spec.attenuationDb > spec.rippleDb))
+            throw RangeError("the stop-band attenuation must exceed the pass-band ripple");
+        if (*spec.attenuationDb > kMaxAttenuationDb)
+            throw RangeError("the stop-band attenuation must be at most " + std::to_string(int(kMaxAttenuationDb)) + " dB");
+        const Real k1 = sqrt(epsilon2 / (pow(Real(10), Real(*spec.attenuationDb) / 10) - 1));
+        k = complement(degreeModulus(n, complement(k1)));
+    } else {
+        throw RangeError("an elliptic response needs the stop-band edge or the attenuation");
+    }
+    if (!(k > 0 && k < 1)) throw SynthesisError("no elliptic response of this order meets the stop band");
+    return {k, 10 * log10(1 + epsilon2 / pow(degreeModulus(n, k), 2))};
+}
+
 } // namespace
+
+Real ellipticAttenuation(const ResponseSpec& spec) { return moduliOf(spec).attenuationDb; }
 
 Characteristic ellipticCharacteristic(const ResponseSpec& spec) {
     const int n = spec.order;
     const Real epsilon2 = pow(Real(10), Real(spec.rippleDb) / 10) - 1;
     const bool even = n % 2 == 0;
-    Real k;
-    if (spec.stopEdge) {
-        if (!(*spec.stopEdge > 1)) throw SynthesisError("the stop-band edge must lie above the pass-band edge");
-        k = even ? modulusForModifiedEdge(n, Real(*spec.stopEdge)) : Real(1 / Real(*spec.stopEdge));
-    } else if (spec.attenuationDb) {
-        if (!(*spec.attenuationDb > spec.rippleDb))
-            throw SynthesisError("the stop-band attenuation must exceed the pass-band ripple");
-        const Real k1 = sqrt(epsilon2 / (pow(Real(10), Real(*spec.attenuationDb) / 10) - 1));
-        k = complement(degreeModulus(n, complement(k1)));
-    } else {
-        throw SynthesisError("an elliptic response needs the stop-band edge or the attenuation");
-    }
-    if (!(k > 0 && k < 1)) throw SynthesisError("no elliptic response of this order meets the stop band");
+    const Moduli moduli = moduliOf(spec);
+    if (moduli.attenuationDb > kMaxAttenuationDb)
+        throw RangeError("this stop-band edge gives " + std::to_string(static_cast<long>(moduli.attenuationDb)) +
+                         " dB, more than the " + std::to_string(int(kMaxAttenuationDb)) + " dB the synthesis holds");
+    const Real k = moduli.k;
     const Real k2 = k * k;
     const std::vector<Real> z = classicalReflectionZeros(n, k);
 
@@ -106,7 +131,7 @@ Characteristic ellipticCharacteristic(const ResponseSpec& spec) {
         }
         c.stopEdge = modifiedStopEdge(n, k);
     }
-    c.attenuationDb = 10 * log10(1 + epsilon2 / pow(degreeModulus(n, k), 2));
+    c.attenuationDb = moduli.attenuationDb;
 
     Polynomial d = Polynomial::constant(1);
     for (const Real& xp : transmission) {

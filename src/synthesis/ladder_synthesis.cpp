@@ -346,10 +346,25 @@ ladder::Ladder scaledOf(const ladder::Ladder& l, double ohms) {
     return result;
 }
 
+namespace {
+
+Characteristic checkedCharacteristic(const ResponseSpec& spec) {
+    try {
+        return characteristicOf(spec);
+    } catch (const SynthesisError&) {
+        throw;
+    } catch (const std::exception& e) {
+        // A special function or the root finder out of its range.
+        throw SynthesisError(std::string("the response cannot be computed: ") + e.what());
+    }
+}
+
+} // namespace
+
 Prototype synthesizePrototype(const ResponseSpec& spec, const Terminations& ends) {
     if (ends.doubly && !(ends.loadRatio > 0 && std::isfinite(ends.loadRatio)))
-        throw SynthesisError("the resistance ratio must be positive and finite");
-    const Characteristic c = characteristicOf(spec);
+        throw RangeError("the resistance ratio must be positive and finite");
+    const Characteristic c = checkedCharacteristic(spec);
     Prototype result;
     if (ends.doubly) {
         result.first = doublyTerminated(c, ends.loadRatio);

@@ -6,25 +6,41 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "synthesis/characteristic.h"
 
 namespace synthesis {
 
-double attenuationAt(const ResponseSpec& spec, double w) {
+namespace {
+
+double attenuationOf(const ResponseSpec& spec, double w) {
     if (spec.response == Response::Elliptic) {
+        if (spec.order < 2 || spec.order > 12) throw RangeError("the order must be 2 to 12");
         ResponseSpec edge = spec;
         edge.stopEdge = w;
         edge.attenuationDb.reset();
-        return static_cast<double>(characteristicOf(edge).attenuationDb);
+        return static_cast<double>(ellipticAttenuation(edge));
     }
     return static_cast<double>(synthesis::attenuationAt(characteristicOf(spec), Real(w)));
 }
 
+} // namespace
+
+double attenuationAt(const ResponseSpec& spec, double w) {
+    try {
+        return attenuationOf(spec, w);
+    } catch (const SynthesisError&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw SynthesisError(std::string("the response cannot be computed: ") + e.what());
+    }
+}
+
 OrderChoice smallestOrder(ResponseSpec spec, double stop, double attenuationDb) {
-    if (!(stop > 0) || !std::isfinite(stop)) throw SynthesisError("the stop-band frequency must be positive");
+    if (!(stop > 0) || !std::isfinite(stop)) throw RangeError("the stop-band frequency must be positive");
     if (spec.response == Response::Elliptic && !(stop > 1))
-        throw SynthesisError("the stop-band edge must lie above the pass-band edge");
+        throw RangeError("the stop-band edge must lie above the pass-band edge");
     OrderChoice choice;
     choice.bestDb = -1;
     for (int order = spec.response == Response::Elliptic ? 2 : 1; order <= 12; ++order) {

@@ -30,4 +30,17 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A response asked for with a value outside what it takes (an order, a
+// ripple, an edge, an attenuation): a refused value rather than a failure.
+class RangeError : public SynthesisError {
+public:
+    using SynthesisError::SynthesisError;
+};
+
+// The ripple and attenuation the synthesis holds to its digits: a stop
+// band deeper than this puts the transmission zeros beyond what 50 digits
+// can separate from the poles.
+inline constexpr double kMaxRippleDb = 60;
+inline constexpr double kMaxAttenuationDb = 300;
+
 } // namespace synthesis
