@@ -82,13 +82,11 @@ Real chebyshevLimitRatio(Real rippleDb) {
     return t * t;
 }
 
-} // namespace
-
-// Every order, Butterworth and Chebyshev, equal and unequal resistors and
-// one resistor: the engine's first variant is the closed-form ladder.
-TEST(LadderSynthesis, ReproducesTheClosedFormGValues) {
+// Every order, equal and unequal resistors and one resistor: the engine's
+// first variant is the closed-form ladder. Prints the worst relative
+// element error of each order.
+void expectClosedFormValues(const std::vector<double>& ripples) {
     std::map<int, double> worst;
-    const double ripples[] = {0, 0.01, 0.1, 0.5, 1, 3};
     for (int n = 1; n <= 12; ++n) {
         for (double ripple : ripples) {
             std::vector<double> ratios{1, 2, 0.5, 3.7, 0.27};
@@ -120,6 +118,12 @@ TEST(LadderSynthesis, ReproducesTheClosedFormGValues) {
     }
     for (const auto& [n, error] : worst) std::printf("order %2d: worst relative element error %.2e\n", n, error);
 }
+
+} // namespace
+
+TEST(LadderSynthesis, ReproducesTheClosedFormButterworthGValues) { expectClosedFormValues({0}); }
+
+TEST(LadderSynthesis, ReproducesTheClosedFormChebyshevGValues) { expectClosedFormValues({0.01, 0.1, 0.5, 1, 3}); }
 
 // The 3 dB edge of a Chebyshev ladder scales every element by
 // cosh(acosh(T) / N), T = sqrt(L - 1) / eps, L = 2 (odd) or 2 (1 + eps^2).

@@ -19,7 +19,8 @@ struct ResponseSpec {
     int order = 3;
     double rippleDb = 0;          // Chebyshev and elliptic: pass-band ripple
     Edge edge = Edge::Ripple;     // Chebyshev only
-    // Elliptic: one of the two; the other follows from the order.
+    // Elliptic: one of the two (the edge, when both are given); the other
+    // follows from the order.
     std::optional<double> stopEdge;      // normalised stop-band edge, above 1
     std::optional<double> attenuationDb; // least stop-band attenuation, above the ripple
 };
