@@ -2,7 +2,8 @@
 // responses of scipy.signal's analog prototypes (besselap normalised to its
 // 3 dB point, ellipap, freqs_zpk), computed once per test by one call of
 // Debian's python for a table of random designs, compared with the chain
-// matrix response of both ladder variants from 0.01 to 100 times the edge.
+// matrix response of both ladder variants, as low-pass and as high-pass,
+// from 0.01 to 100 times the edge.
 // Besides: the Bessel group delay against its theory, and the elliptic
 // stop band from the stated edge on.
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "ladder/frequency_transform.h"
 #include "ladder_response.h"
 #include "synthesis/ladder_synthesis.h"
 
@@ -156,6 +158,21 @@ TEST_F(IdealResponses, LaddersHaveTheIdealResponse) {
             for (size_t i = 0; i < grid.size(); ++i)
                 worst = std::max(worst, std::fabs(static_cast<double>(response_check::relativeDb(*l, grid[i])) - c.db[i]));
             EXPECT_LT(worst, 1e-4) << describe(c) << (l == &p.first ? ", first" : ", second") << " variant";
+            // The same ladder as a high-pass at 1 kHz and 50 ohms has the
+            // response at Fc / w that the low-pass has at w (relative to the
+            // first point of the sweep: a high-pass passes no DC).
+            ladder::FrequencyPlan plan;
+            plan.filter = ladder::FilterKind::HighPass;
+            plan.cutoffHz = 1000;
+            const ladder::Ladder high = ladder::transformNormalised(*l, plan, 50);
+            auto highDb = [&](double w) {
+                return 20 * std::log10(std::abs(response_check::transfer(high, 2 * M_PIl * 1000 / w)));
+            };
+            const long double reference = highDb(grid[0]);
+            worst = 0;
+            for (size_t i = 0; i < grid.size(); ++i)
+                worst = std::max(worst, std::fabs(static_cast<double>(highDb(grid[i]) - reference) - (c.db[i] - c.db[0])));
+            EXPECT_LT(worst, 1e-4) << describe(c) << " as a high-pass";
         }
     }
 }

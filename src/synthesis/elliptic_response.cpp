@@ -53,12 +53,28 @@ Real modifiedStopEdge(int n, const Real& k) {
 
 // The modulus whose modified response has its stop-band edge at `edge`:
 // that edge exceeds 1/k, so k lies above 1/edge, and it falls towards 1 as
-// k grows to 1.
+// k grows to 1. Regula falsi with the Illinois halving keeps the bracket
+// and converges superlinearly; each step costs a complete integral and the
+// Jacobi functions, so bisection to 50 digits would cost ten times more.
 Real modulusForModifiedEdge(int n, const Real& edge) {
-    Real low = 1 / edge, high = 1;
-    for (int i = 0; i < 190; ++i) {
-        const Real mid = (low + high) / 2;
-        (modifiedStopEdge(n, mid) > edge ? low : high) = mid;
+    Real low = 1 / edge, high = 1 - Real("1e-40");
+    Real fLow = modifiedStopEdge(n, low) - edge, fHigh = modifiedStopEdge(n, high) - edge;
+    int side = 0;
+    for (int i = 0; i < 200 && high - low > low * Real("1e-45"); ++i) {
+        const Real k = (low * fHigh - high * fLow) / (fHigh - fLow);
+        const Real f = modifiedStopEdge(n, k) - edge;
+        if (f == 0) return k;
+        if (f > 0) {
+            low = k;
+            fLow = f;
+            if (side == 1) fHigh /= 2;
+            side = 1;
+        } else {
+            high = k;
+            fHigh = f;
+            if (side == -1) fLow /= 2;
+            side = -1;
+        }
     }
     return (low + high) / 2;
 }
