@@ -16,7 +16,8 @@
 // part of the pole at infinity that leaves W(jw) = 0 (zero shifting), then
 // the whole pole pair at +-jw of 1/W as a resonator; each zero at infinity
 // is a whole pole at infinity. The steps are tried in a fixed list of
-// orders and the first that gives only positive finite elements is kept.
+// orders (stepOrders) and the first that gives only positive finite
+// elements is kept.
 #include "synthesis/ladder_synthesis.h"
 
 #include <algorithm>
@@ -129,11 +130,14 @@ Extraction extract(Immittance w, const Steps& steps) {
     return out;
 }
 
-// The orders to try. The finite zeros: the highest at the source end, the
-// next at the load end, and so on inwards, the lowest in the middle; then
-// every other order. The poles at infinity: the last step is always one
-// (nothing else ends in the load), the others go last too, then in turn
-// before each finite zero from the source end.
+// The orders to try, at most kMaxOrders of them. The finite zeros: the
+// highest at the source end, the next at the load end, and so on inwards,
+// the lowest in the middle; then every other order. For each, the poles at
+// infinity: the last step is always one (nothing else ends in the load),
+// the others go last too, or one of them before the first finite zero, the
+// second, and so on.
+constexpr size_t kMaxOrders = 64;
+
 std::vector<Steps> stepOrders(std::vector<Real> zeros, int atInfinity) {
     std::sort(zeros.begin(), zeros.end(), std::greater<>());
     std::vector<Real> outsideIn(zeros.size());
@@ -143,24 +147,22 @@ std::vector<Steps> stepOrders(std::vector<Real> zeros, int atInfinity) {
     std::sort(zeros.begin(), zeros.end());
     do {
         if (zeros != outsideIn) zeroOrders.push_back(zeros);
-    } while (std::next_permutation(zeros.begin(), zeros.end()));
+    } while (std::next_permutation(zeros.begin(), zeros.end()) && zeroOrders.size() < kMaxOrders);
 
     std::vector<Steps> orders;
     for (const std::vector<Real>& order : zeroOrders) {
         Steps last = order;
         last.insert(last.end(), atInfinity, Real(0));
         orders.push_back(last);
-    }
-    if (atInfinity >= 2) {
-        for (size_t at = 0; at < zeros.size(); ++at) {
-            for (const std::vector<Real>& order : zeroOrders) {
-                Steps steps = order;
-                steps.insert(steps.begin() + static_cast<long>(at), Real(0));
-                steps.insert(steps.end(), atInfinity - 1, Real(0));
-                orders.push_back(steps);
-            }
+        if (atInfinity < 2) continue;
+        for (size_t at = 0; at < order.size(); ++at) {
+            Steps steps = order;
+            steps.insert(steps.begin() + static_cast<long>(at), Real(0));
+            steps.insert(steps.end(), atInfinity - 1, Real(0));
+            orders.push_back(steps);
         }
     }
+    if (orders.size() > kMaxOrders) orders.resize(kMaxOrders);
     return orders;
 }
 

@@ -13,7 +13,9 @@ namespace synthesis {
 
 namespace {
 
-constexpr int kMaxSweeps = 800;
+// Simple roots converge in a few dozen sweeps and a double root, at half
+// a digit a sweep, in well under two hundred; more means it cycles.
+constexpr int kMaxSweeps = 300;
 
 // A radius that holds every root: twice the largest |c_i / c_n|^(1/(n-i)).
 Real rootBound(const Polynomial& p) {
@@ -104,14 +106,18 @@ std::vector<Complex> roots(const Polynomial& p) {
             z[k] -= step;
             largest = std::max(largest, Real(abs(step) / (abs(z[k]) + tolerance)));
         }
-        if (largest < tolerance) break;
+        if (largest < tolerance) {
+            best = largest;
+            break;
+        }
         if (largest < best / 2) {
             best = largest;
             stalled = 0;
-        } else if (best < Real("1e-20") && ++stalled > 12) {
+        } else if (best < Real("1e-15") && ++stalled > 12) {
             break;
         }
     }
+    if (!(best < Real("1e-15"))) throw std::runtime_error("polynomial roots did not converge");
     polishClusters(q, z);
     for (const Complex& r : z) {
         if (!boost::multiprecision::isfinite(real(r)) || !boost::multiprecision::isfinite(imag(r)))
