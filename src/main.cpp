@@ -4,6 +4,7 @@
 #include "console/file_printer.h"
 #include "console/front_end.h"
 #include "console/session.h"
+#include "console/signal_flags.h"
 #include "dialogue/design_loop.h"
 #include "dialogue/design_record.h"
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "console/front_end.h"
+#include "console/signal_flags.h"
 #include "console/run_time_error.h"
 
 namespace {

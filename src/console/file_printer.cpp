@@ -10,7 +10,7 @@
 #include <unistd.h>
 #include <utility>
 
-#include "console/front_end.h"
+#include "console/signal_flags.h"
 #include "console/run_time_error.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "console/front_end.h"
+#include "console/signal_flags.h"
 #include "console/run_time_error.h"
 
 namespace {
