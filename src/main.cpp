@@ -1,14 +1,17 @@
 // The program: the design loop on the console chosen for this run.
 #include <csignal>
+#include <new>
 
 #include "console/file_printer.h"
 #include "console/front_end.h"
 #include "console/session.h"
 #include "console/signal_flags.h"
+#include "console/start_up.h"
 #include "dialogue/design_loop.h"
 #include "dialogue/design_record.h"
 
-int main() {
+int main() try {
+    prepareProcess();
     installSignalHandlers();
     DesignRecord record;
     std::unique_ptr<Terminal> screen = chooseFrontEnd();
@@ -25,4 +28,7 @@ int main() {
         std::raise(signal);
     }
     return 0;
+} catch (const std::bad_alloc&) {
+    // The run could not even be set up; the screen is restored by now.
+    return startUpFailed("out of memory");
 }
