@@ -1,9 +1,13 @@
 // Line mode: buffered plain-text output and block-read line input, with the
-// signal flags looked at while a read waits.
+// signal flags looked at while a read or a write waits.
 #include "console/line_mode_terminal.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstring>
 #include <poll.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -15,8 +19,11 @@ namespace {
 constexpr size_t kInputBlock = 65536;
 // Output is written out once this much is pending even without a flush.
 constexpr size_t kOutputLimit = 65536;
-// How often a waiting read looks at the signal flags.
+// How often a waiting read or write looks at the signal flags.
 constexpr int kPollMilliseconds = 100;
+// A write to a pipe that poll reports writable takes this much without
+// blocking, so a signal is never left waiting behind a blocked write.
+constexpr size_t kStallFreeWrite = PIPE_BUF;
 
 // Puts the terminal's own settings back when the one-key read ends, also
 // when it ends with an exception.
@@ -42,13 +49,21 @@ private:
     bool active_ = false;
 };
 
+// Whether writes to fd can wait for a reader: a file or /dev/null takes
+// whatever is written at once.
+bool mayStall(int fd) {
+    struct stat info {};
+    if (fstat(fd, &info) != 0) return true;
+    return S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode) || isatty(fd) == 1;
+}
+
 } // namespace
 
 LineModeTerminal::LineModeTerminal(int inputFd, int outputFd)
     : input_(inputFd), output_(outputFd), inputIsTerminal_(isatty(inputFd) == 1),
-      outputIsTerminal_(isatty(outputFd) == 1), block_(kInputBlock) {}
+      outputIsTerminal_(isatty(outputFd) == 1), outputMayStall_(mayStall(outputFd)), block_(kInputBlock) {}
 
-LineModeTerminal::~LineModeTerminal() { flush(); }
+LineModeTerminal::~LineModeTerminal() { writePending(false); }
 
 void LineModeTerminal::putChar(unsigned char c) {
     swallowEndLine_ = false;
@@ -84,24 +99,64 @@ void LineModeTerminal::clear() {
     column_ = 1;
 }
 
-void LineModeTerminal::flush() {
+void LineModeTerminal::flush() { writePending(true); }
+
+void LineModeTerminal::restore() { writePending(false); }
+
+void LineModeTerminal::writePending(bool mayBreak) {
     size_t done = 0;
-    while (done < pending_.size()) {
-        ssize_t n = write(output_, pending_.data() + done, pending_.size() - done);
+    while (done < pending_.size() && !outputGone_) {
+        size_t length = pending_.size() - done;
+        if (outputMayStall_) {
+            // Wait for room first, so that the write itself never blocks.
+            struct pollfd p {output_, POLLOUT, 0};
+            int ready = poll(&p, 1, kPollMilliseconds);
+            if (ready == 0 || (ready < 0 && errno == EINTR)) {
+                if (!keepWaiting(mayBreak, done, ready == 0)) break;
+                continue;
+            }
+            length = std::min(length, kStallFreeWrite);
+        }
+        ssize_t n = write(output_, pending_.data() + done, length);
+        const int error = n < 0 ? errno : 0;
         if (n > 0) {
             done += static_cast<size_t>(n);
-        } else if (n < 0 && errno == EINTR) {
             continue;
-        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            struct pollfd p {output_, POLLOUT, 0};
-            poll(&p, 1, kPollMilliseconds);
-        } else {
-            // Screen output cannot fail: with standard output gone (a closed
-            // pipe, a full disk) the text has nowhere to go and is dropped.
+        }
+        if (n < 0 && error != EINTR && error != EAGAIN && error != EWOULDBLOCK) {
+            outputVanished(error);
             break;
         }
+        bool stalled = false;
+        if (error == EAGAIN || error == EWOULDBLOCK) {
+            // Someone made the output non-blocking: wait for room here.
+            struct pollfd p {output_, POLLOUT, 0};
+            stalled = poll(&p, 1, kPollMilliseconds) == 0;
+        }
+        if (!keepWaiting(mayBreak, done, stalled)) break;
     }
     pending_.clear();
+}
+
+bool LineModeTerminal::keepWaiting(bool mayBreak, size_t written, bool stalled) {
+    // After a signal that ends the run, the text still goes out while the
+    // reader takes it, but not once the reader has stopped.
+    if (pendingTerminationSignal() != 0) return !stalled;
+    if (!takeInterruptRequest()) return true;
+    if (!mayBreak || breakTaken_) return false;
+    breakTaken_ = true;
+    pending_.erase(0, written);
+    throw BreakRequest{};
+}
+
+void LineModeTerminal::outputVanished(int error) {
+    outputGone_ = true;
+    // A reader that closed the pipe wanted no more: that needs no message.
+    if (error == EPIPE) return;
+    const char* reason = std::strerror(error);
+    std::string line = std::string("lcladder: standard output: ") + reason + "\n";
+    ssize_t ignored = write(STDERR_FILENO, line.data(), line.size());
+    (void)ignored;
 }
 
 LineModeTerminal::Fill LineModeTerminal::fillInput() {
@@ -143,6 +198,7 @@ int LineModeTerminal::lineEnd(bool terminalMovedOn) {
 int LineModeTerminal::readKey() {
     swallowEndLine_ = false;
     checkTermination();
+    if (outputGone_) throw EndOfInput{}; // nobody sees the questions any more
     if (takeInterruptRequest()) return KeyBreak;
     for (;;) {
         if (blockPos_ == blockLen_) {
@@ -171,6 +227,7 @@ int LineModeTerminal::readKey() {
 int LineModeTerminal::readAnyKey() {
     if (!inputIsTerminal_) return readKey();
     flush();
+    if (outputGone_) throw EndOfInput{};
     if (blockPos_ < blockLen_) return static_cast<unsigned char>(block_[blockPos_++]);
     SingleKeyMode mode(input_);
     for (;;) {

@@ -32,30 +32,47 @@ public:
     // The characters of the current line, then 13 for its end (CR LF, a
     // lone LF and a lone CR each count as one). A last line without a line
     // end is followed by 13 too; after that EndOfInput. KeyBreak when SIGINT
-    // arrived; TerminationRequest for SIGTERM and SIGHUP.
+    // arrived; TerminationRequest for SIGTERM, SIGHUP and the like. Once
+    // standard output is gone, EndOfInput.
     int readKey() override;
     // Input that is a terminal only: the key without waiting for Enter.
     int readAnyKey() override;
     // Input that is a terminal only; lines from a pipe or a file are not
     // typed ahead but the script of the run, and are kept.
     void discardTypeahead() override;
+    // Writes what is pending, waiting for a reader that is slow to take it,
+    // but a signal ends the wait: after SIGTERM, SIGHUP and the like the text
+    // goes out while the reader takes it and the rest is dropped once it
+    // stops (the next read ends the run); SIGINT is the break key: it throws
+    // BreakRequest, the text staying pending before the break report, and
+    // once the break is taken a further SIGINT drops the rest. When standard
+    // output is gone (a reader that closed the pipe, a full disk, any write
+    // error), a line on standard error says so (not for a closed pipe),
+    // nothing more is written, and the next read is the end of the input.
     void flush() override;
 
     bool drawsEdits() const override { return false; }
     bool echoesAnswers() const override { return !inputIsTerminal_; }
     bool waitsForKeyAfterReport() const override { return inputIsTerminal_ && outputIsTerminal_; }
-    void restore() override { flush(); }
+    // The last flush: whatever signal ends a wait drops the rest.
+    void restore() override;
 
 private:
     enum class Fill { Data, Interrupted };
     Fill fillInput();
     int lineEnd(bool terminalMovedOn);
     void nextLine();
+    void writePending(bool mayBreak);
+    bool keepWaiting(bool mayBreak, size_t written, bool stalled);
+    void outputVanished(int error);
 
     int input_;
     int output_;
     bool inputIsTerminal_;
     bool outputIsTerminal_;
+    bool outputMayStall_;      // a pipe, a socket or a terminal: the reader sets the pace
+    bool outputGone_ = false;  // a write failed: nothing more is written
+    bool breakTaken_ = false;  // SIGINT already ended a wait for the output
 
     std::string pending_;     // output not yet written
     std::vector<char> block_; // input read but not yet delivered

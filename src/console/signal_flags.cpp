@@ -22,17 +22,25 @@ void setHandler(int sig, void (*handler)(int)) {
     sigaction(sig, &action, nullptr);
 }
 
+// The signals sent from outside whose default action ends the process: each
+// ends the run the way SIGTERM does, so that nothing already written is lost,
+// and then the process, by that same signal (with its core dump, for SIGQUIT).
+constexpr int kTerminationSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU};
+// Failures that the system reports as a signal unless it is ignored.
+constexpr int kIgnoredSignals[] = {SIGPIPE, SIGXFSZ};
+
 } // namespace
 
 void installSignalHandlers() {
     setHandler(SIGINT, onInterrupt);
-    setHandler(SIGTERM, onTermination);
-    setHandler(SIGHUP, onTermination);
-    setHandler(SIGPIPE, SIG_IGN);
+    for (int sig : kTerminationSignals) setHandler(sig, onTermination);
+    for (int sig : kIgnoredSignals) setHandler(sig, SIG_IGN);
 }
 
 void restoreDefaultSignalHandling() {
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) setHandler(sig, SIG_DFL);
+    setHandler(SIGINT, SIG_DFL);
+    for (int sig : kTerminationSignals) setHandler(sig, SIG_DFL);
+    for (int sig : kIgnoredSignals) setHandler(sig, SIG_DFL);
     terminationSignal = 0;
     interruptsTaken = interruptCount;
 }

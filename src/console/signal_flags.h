@@ -1,19 +1,21 @@
 // The signal flags: the handlers do nothing but set a flag, and whatever
 // waits (a read of a key, a write to standard output or the printer) looks
-// at the flags while it waits.
+// at the flags while it waits, so that a signal ends any wait in bounded time.
 #pragma once
 
-// Installs the handlers for SIGINT (the break key in line mode), SIGTERM and
-// SIGHUP (end the run), without SA_RESTART so that a waiting read returns,
-// and ignores SIGPIPE so that a vanished reader of the printer or of
-// standard output is an error result rather than the end of the process.
+// Installs the handlers, without SA_RESTART so that a waiting read or write
+// returns: SIGINT is the break key in line mode; SIGTERM, SIGHUP and the
+// other signals whose default is to end the process (SIGQUIT, SIGUSR1, ...)
+// end the run, with the screen restored and buffered text written out.
+// SIGPIPE and SIGXFSZ are ignored, so that a vanished reader or a file size
+// limit is an error result of the write rather than the end of the process.
 void installSignalHandlers();
 // Default actions for those signals again, and the flags cleared.
 void restoreDefaultSignalHandling();
 
-// SIGTERM or SIGHUP once one has arrived, 0 before.
+// The signal that ends the run once one has arrived, 0 before.
 int pendingTerminationSignal();
-// Throws TerminationRequest once SIGTERM or SIGHUP has arrived.
+// Throws TerminationRequest once a signal that ends the run has arrived.
 void checkTermination();
 // True once for every SIGINT that arrived since the last call.
 bool takeInterruptRequest();
