@@ -89,5 +89,5 @@ int runSession(Terminal& screen, PrinterDevice& printer, const std::function<voi
         }
     }
     screen.restore();
-    return ending.signal != 0 ? ending.signal : pendingTerminationSignal();
+    return ending.signal != 0 ? ending.signal : finalTerminationSignal();
 }

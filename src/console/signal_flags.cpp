@@ -1,11 +1,23 @@
 // The signal handlers and the flags they set.
 #include "console/signal_flags.h"
 
+#include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <poll.h>
+#include <thread>
+#include <unistd.h>
 
 #include "console/run_time_error.h"
 
 namespace {
+
+using namespace std::chrono_literals;
+
+// The kernel sends SIGHUP right after it ends the terminal's input; when no
+// SIGHUP comes within this time, none is coming (the session's leader took it).
+constexpr auto kHangupSignalWait = 250ms;
+constexpr auto kHangupSignalStep = 5ms;
 
 volatile sig_atomic_t interruptCount = 0;
 volatile sig_atomic_t terminationSignal = 0;
@@ -46,6 +58,19 @@ void restoreDefaultSignalHandling() {
 }
 
 int pendingTerminationSignal() { return terminationSignal; }
+
+int finalTerminationSignal() {
+    if (terminationSignal != 0) return terminationSignal;
+    // A hung-up terminal refuses its requests with EIO; one whose other side
+    // has just closed still answers them but reports the hangup to poll.
+    const bool terminal = isatty(STDIN_FILENO) == 1;
+    if (!terminal && errno != EIO) return 0;
+    struct pollfd p {STDIN_FILENO, POLLIN, 0};
+    if (terminal && !(poll(&p, 1, 0) > 0 && (p.revents & POLLHUP))) return 0;
+    for (auto waited = 0ms; waited < kHangupSignalWait && terminationSignal == 0; waited += kHangupSignalStep)
+        std::this_thread::sleep_for(kHangupSignalStep);
+    return terminationSignal;
+}
 
 void checkTermination() {
     if (int sig = terminationSignal) throw TerminationRequest{sig};

@@ -15,6 +15,10 @@ void restoreDefaultSignalHandling();
 
 // The signal that ends the run once one has arrived, 0 before.
 int pendingTerminationSignal();
+// The same at the end of a run: when standard input is a terminal that has
+// hung up, whose input ends a moment before its SIGHUP comes, it waits for
+// that signal a short while first.
+int finalTerminationSignal();
 // Throws TerminationRequest once a signal that ends the run has arrived.
 void checkTermination();
 // True once for every SIGINT that arrived since the last call.
