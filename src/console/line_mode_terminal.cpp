@@ -24,6 +24,8 @@ constexpr int kPollMilliseconds = 100;
 // A write to a pipe that poll reports writable takes this much without
 // blocking, so a signal is never left waiting behind a blocked write.
 constexpr size_t kStallFreeWrite = PIPE_BUF;
+// After a signal that ends the run, how long a slow reader is still written to.
+constexpr auto kWritingAfterSignal = std::chrono::seconds(1);
 
 // Puts the terminal's own settings back when the one-key read ends, also
 // when it ends with an exception.
@@ -112,7 +114,7 @@ void LineModeTerminal::writePending(bool mayBreak) {
             struct pollfd p {output_, POLLOUT, 0};
             int ready = poll(&p, 1, kPollMilliseconds);
             if (ready == 0 || (ready < 0 && errno == EINTR)) {
-                if (!keepWaiting(mayBreak, done, ready == 0)) break;
+                if (!keepWaiting(mayBreak, done)) break;
                 continue;
             }
             length = std::min(length, kStallFreeWrite);
@@ -127,21 +129,28 @@ void LineModeTerminal::writePending(bool mayBreak) {
             outputVanished(error);
             break;
         }
-        bool stalled = false;
+        if (!keepWaiting(mayBreak, done)) break;
         if (error == EAGAIN || error == EWOULDBLOCK) {
             // Someone made the output non-blocking: wait for room here.
             struct pollfd p {output_, POLLOUT, 0};
-            stalled = poll(&p, 1, kPollMilliseconds) == 0;
+            poll(&p, 1, kPollMilliseconds);
         }
-        if (!keepWaiting(mayBreak, done, stalled)) break;
     }
     pending_.clear();
 }
 
-bool LineModeTerminal::keepWaiting(bool mayBreak, size_t written, bool stalled) {
-    // After a signal that ends the run, the text still goes out while the
-    // reader takes it, but not once the reader has stopped.
-    if (pendingTerminationSignal() != 0) return !stalled;
+bool LineModeTerminal::keepWaiting(bool mayBreak, size_t written) {
+    if (pendingTerminationSignal() != 0) {
+        // The text still goes out while the reader takes it, for a while.
+        const auto now = std::chrono::steady_clock::now();
+        if (!terminationSeen_) {
+            terminationSeen_ = true;
+            terminationSeenAt_ = now;
+        }
+        if (now - terminationSeenAt_ < kWritingAfterSignal) return true;
+        outputGone_ = true;
+        return false;
+    }
     if (!takeInterruptRequest()) return true;
     if (!mayBreak || breakTaken_) return false;
     breakTaken_ = true;

@@ -3,6 +3,7 @@
 // or output is not a terminal, or the terminal is smaller than 80x24.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -42,8 +43,8 @@ public:
     void discardTypeahead() override;
     // Writes what is pending, waiting for a reader that is slow to take it,
     // but a signal ends the wait: after SIGTERM, SIGHUP and the like the text
-    // goes out while the reader takes it and the rest is dropped once it
-    // stops (the next read ends the run); SIGINT is the break key: it throws
+    // goes on out for up to a second, the rest is dropped after that (the
+    // next read ends the run); SIGINT is the break key: it throws
     // BreakRequest, the text staying pending before the break report, and
     // once the break is taken a further SIGINT drops the rest. When standard
     // output is gone (a reader that closed the pipe, a full disk, any write
@@ -63,7 +64,7 @@ private:
     int lineEnd(bool terminalMovedOn);
     void nextLine();
     void writePending(bool mayBreak);
-    bool keepWaiting(bool mayBreak, size_t written, bool stalled);
+    bool keepWaiting(bool mayBreak, size_t written);
     void outputVanished(int error);
 
     int input_;
@@ -71,8 +72,11 @@ private:
     bool inputIsTerminal_;
     bool outputIsTerminal_;
     bool outputMayStall_;      // a pipe, a socket or a terminal: the reader sets the pace
-    bool outputGone_ = false;  // a write failed: nothing more is written
+    bool outputGone_ = false;  // a write failed, or the time to write after a signal ran out
     bool breakTaken_ = false;  // SIGINT already ended a wait for the output
+    // When a wait for the output first saw a signal that ends the run.
+    bool terminationSeen_ = false;
+    std::chrono::steady_clock::time_point terminationSeenAt_;
 
     std::string pending_;     // output not yet written
     std::vector<char> block_; // input read but not yet delivered
