@@ -1,7 +1,12 @@
-// The program: the design loop on the console chosen for this run.
+// The program: with arguments the command line (options and the design
+// command), without any the design loop on the console chosen for this run.
 #include <csignal>
+#include <iostream>
 #include <new>
+#include <string>
+#include <vector>
 
+#include "cli/command_line.h"
 #include "console/file_printer.h"
 #include "console/front_end.h"
 #include "console/session.h"
@@ -9,9 +14,11 @@
 #include "console/start_up.h"
 #include "dialogue/design_loop.h"
 #include "dialogue/design_record.h"
+#include "export/atomic_file.h"
 
-int main() try {
-    prepareProcess();
+namespace {
+
+int runDialogue() {
     installSignalHandlers();
     DesignRecord record;
     std::unique_ptr<Terminal> screen = chooseFrontEnd();
@@ -28,6 +35,22 @@ int main() try {
         std::raise(signal);
     }
     return 0;
+}
+
+int runArguments(int argc, char** argv) {
+    // A file-size limit makes a write fail (and be reported) instead of
+    // killing the process.
+    std::signal(SIGXFSZ, SIG_IGN);
+    CommandOutput io{std::cout, std::cerr, exports::writeFileAtomically};
+    return runCommandLine(std::vector<std::string>(argv + 1, argv + argc), io);
+}
+
+} // namespace
+
+int main(int argc, char** argv) try {
+    prepareProcess();
+    if (argc > 1) return runArguments(argc, argv);
+    return runDialogue();
 } catch (const std::bad_alloc&) {
     // The run could not even be set up; the screen is restored by now.
     return startUpFailed("out of memory");
