@@ -2,14 +2,16 @@
 // descriptors closed, and too little memory. A closed descriptor reads as
 // /dev/null, so no later file (the printer) takes its place; running out of
 // memory while the run is set up gives one line on standard error and
-// status 1, never an abort.
+// status 1, and once it runs the run's own report; never an abort.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
@@ -91,9 +93,14 @@ TEST_F(StartUp, RunningOutOfMemoryWhileSettingUpGivesOneLineAndStatus1) {
     GTEST_SKIP() << "AddressSanitizer cannot start under a small address space limit";
 #else
     // Address space limits from too small to load the program at all up to
-    // enough for the run: each ends by itself, in one of three ways.
+    // enough for the run: each ends by itself, in one of four ways. Below
+    // the room for the program's own image the kernel cannot even start it
+    // (SIGSEGV or SIGKILL during exec); the scan counts from where the
+    // loader first runs and reports that it cannot map the libraries.
+    const std::regex kOutOfMemoryReport("(^|\n)Out of memory in module LCLADDER at address [0-9A-F]{4}:[0-9A-F]{4}\n$");
     std::map<std::string, int> seen;
-    for (rlim_t kib = 2048; kib <= 12288; kib += 32) {
+    bool loaderRuns = false;
+    for (rlim_t kib = 1024; kib <= 12288; kib += 32) {
         SCOPED_TRACE(std::to_string(kib) + " KiB");
         binary::Result r = binary::run(
             LCLADDER_BINARY, "", "/dev/null",
@@ -104,10 +111,17 @@ TEST_F(StartUp, RunningOutOfMemoryWhileSettingUpGivesOneLineAndStatus1) {
             10);
         if (r.status == 127) {
             // The loader could not map the program: nothing of it ran.
+            loaderRuns = true;
             ++seen["not loaded"];
+        } else if (!loaderRuns) {
+            EXPECT_TRUE(r.status == 1000 + SIGSEGV || r.status == 1000 + SIGKILL) << r.status << " " << r.output;
         } else if (r.status == 1) {
             EXPECT_EQ(r.output, "lcladder: out of memory\n");
             ++seen["out of memory"];
+        } else if (std::regex_search(r.output, kOutOfMemoryReport)) {
+            // The run was set up and ran out on its way: the run's own report.
+            EXPECT_EQ(r.status, 0);
+            ++seen["reported"];
         } else {
             EXPECT_EQ(r.status, 0) << r.output;
             EXPECT_EQ(r.output, kFirstPrompt);

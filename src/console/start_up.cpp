@@ -15,13 +15,25 @@ constexpr size_t kMemoryReserve = 64 * 1024;
 
 void* reserve = nullptr;
 
-// The first failed allocation gives the reserve back and fails, so that the
-// bad_alloc can be thrown and reported; later ones simply fail.
+// Before main nothing could catch a bad_alloc: the process ends at once.
+[[noreturn]] void onOutOfMemoryBeforeMain() { std::_Exit(startUpFailed("out of memory")); }
+
+// From main on, the first failed allocation gives the reserve back and
+// fails, so that the bad_alloc can be thrown and reported; later ones
+// simply fail.
 void onOutOfMemory() {
     std::free(reserve);
     reserve = nullptr;
     std::set_new_handler(nullptr);
     throw std::bad_alloc();
+}
+
+// Runs before the static objects of every other unit are made (the option
+// library's among them, which allocate), so that they are covered too.
+__attribute__((constructor(101))) void holdMemoryReserve() {
+    reserve = std::malloc(kMemoryReserve);
+    if (!reserve) onOutOfMemoryBeforeMain();
+    std::set_new_handler(onOutOfMemoryBeforeMain);
 }
 
 bool isOpen(int fd) { return fcntl(fd, F_GETFD) != -1 || errno != EBADF; }
@@ -35,8 +47,6 @@ void prepareProcess() {
         if (open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY) != fd)
             std::_Exit(startUpFailed("cannot open /dev/null"));
     }
-    reserve = std::malloc(kMemoryReserve);
-    if (!reserve) std::_Exit(startUpFailed("out of memory"));
     std::set_new_handler(onOutOfMemory);
 }
 

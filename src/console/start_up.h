@@ -4,9 +4,11 @@
 #pragma once
 
 // Opens /dev/null on each of descriptors 0, 1 and 2 that is closed, so that
-// no file the program opens later (the printer) becomes standard output;
-// then holds back the memory reserve. Ends the process through startUpFailed
-// when either cannot be done.
+// no file the program opens later (the printer) becomes standard output, and
+// makes running out of memory a bad_alloc from here on, with the memory
+// reserve (held back before any static object is made) given back for its
+// report. Until then running out of memory, or a closed descriptor that
+// cannot be opened, ends the process through startUpFailed.
 void prepareProcess();
 
 // Writes "lcladder: " and the reason on standard error, as one line, and
