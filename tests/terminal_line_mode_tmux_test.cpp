@@ -157,41 +157,13 @@ TEST(LineModeTerminal, CtrlCShowsTheBreakAfterTheEditedText) {
     EXPECT_EQ(tmux.sttyAfter(), tmux.sttyBefore());
 }
 
-namespace {
-
-// The program under a shell with job control: when it stops, the shell
-// records the terminal's settings, says so, and on a line of input
-// continues it in the foreground as `fg` does.
-std::string underJobControl(const std::string& command) {
-    return "bash --norc --noprofile -c 'set -m; " + command +
-           "; stty -g > {dir}/stopped; echo stopped; read -r line; fg'";
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-bool waitForFile(const std::string& path) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < end) {
-        if (!readFile(path).empty()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    }
-    return false;
-}
-
-} // namespace
-
 TEST(LineModeTerminal, SuspendAndFgRestoreTheModeOfTheRead) {
     if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
     // The wait for a key after a report (a terminal too small for the full
     // screen), and the edited answer line.
     for (const bool atReport : {true, false}) {
         SCOPED_TRACE(atReport ? "Hit any key" : "answer line");
-        TmuxSession tmux(underJobControl(kProgram), "tmux-256color", 79, 30);
+        TmuxSession tmux(TmuxSession::underJobControl(kProgram), "tmux-256color", 79, 30);
         ASSERT_TRUE(tmux.waitFor("Type, N, Am(dB)?")) << tmux.screen();
         const std::string original = tmux.sttyBefore();
         if (atReport) {
@@ -207,8 +179,7 @@ TEST(LineModeTerminal, SuspendAndFgRestoreTheModeOfTheRead) {
         const std::string reading = tmux.sttyNow();
 
         press(tmux, {"C-z"});
-        ASSERT_TRUE(waitForFile(tmux.file("stopped"))) << tmux.screen();
-        EXPECT_EQ(readFile(tmux.file("stopped")), original) << "stopped with the program's terminal mode";
+        EXPECT_EQ(tmux.sttyWhileStopped(), original) << "stopped with the program's terminal mode\n" << tmux.screen();
         ASSERT_TRUE(tmux.waitFor("stopped\n")) << tmux.screen();
 
         press(tmux, {"Enter"}); // the shell continues the program with fg

@@ -86,6 +86,19 @@ public:
     bool cursorVisible() const { return output("display-message -p '#{cursor_flag}'") == "1\n"; }
     std::string sttyBefore() const { return read(file("before")); }
     std::string sttyAfter() const { return read(file("after")); }
+    // `command` under a shell with job control: when the program stops, the
+    // shell records the terminal's settings (sttyWhileStopped), writes
+    // "stopped", and on a line of input continues it in the foreground with fg.
+    static std::string underJobControl(const std::string& command) {
+        return "bash --norc --noprofile -c 'set -m; " + command +
+               "; stty -g > {dir}/stopped.tmp; mv {dir}/stopped.tmp {dir}/stopped; echo stopped; read -r line; fg'";
+    }
+    // The settings recorded there once the program has stopped; "" until then.
+    std::string sttyWhileStopped(std::chrono::milliseconds limit = std::chrono::seconds(10)) const {
+        std::string recorded;
+        pollUntil([&] { return !(recorded = read(file("stopped"))).empty(); }, limit);
+        return recorded;
+    }
     // The pane terminal's settings now, as `stty -g` gives them.
     std::string sttyNow() const {
         std::string tty = output("display-message -p '#{pane_tty}'");
