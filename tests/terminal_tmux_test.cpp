@@ -390,6 +390,15 @@ TEST(FullScreenProgram, TheLastScreenStaysOnTheTerminalAfterTheRun) {
         // Nothing is switched back: the pane shows the program's last screen.
         EXPECT_TRUE(tmux.waitUntil([&](const std::vector<std::string>& pane) { return showsRows(pane, rows); }))
             << tmux.screen();
+        if (!byBreak) {
+            // The screen that the next design cleared went up into the
+            // scroll-back: the results are still there to scroll back to.
+            const std::string history = tmux.history();
+            const size_t results = history.find("C 1= 3.4859E-09     L 2= 1.0349E-05     C 3= 4.6840E-09\n"
+                                                 "\nPrint results? N\nCHEBYSHEV & BUTTERWORTH L-C FILTERS\n");
+            EXPECT_NE(results, std::string::npos) << history;
+            EXPECT_NE(history.find("L 1= 2.3420E-05     C 2= 2.0699E-09     L 3= 1.7430E-05\n"), std::string::npos);
+        }
         EXPECT_EQ(tmux.sttyAfter(), tmux.sttyBefore());
         EXPECT_TRUE(tmux.cursorVisible());
     }

@@ -12,6 +12,7 @@
 #define NCURSES_NOMACROS
 #include "console/curses_terminal.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <curses.h>
 #include <poll.h>
@@ -251,6 +252,18 @@ void CursesTerminal::lineFeed() {
 }
 
 void CursesTerminal::clear() {
+    // What the text area showed goes up into the terminal's scroll-back
+    // rather than away, so that earlier results can still be scrolled back
+    // to (and are there after the run). Blank lines at its foot stay behind.
+    int used = kScreenLines;
+    while (used > 0 && cells_[used - 1].front() == ' ' &&
+           std::all_of(cells_[used - 1].begin(), cells_[used - 1].end(), [](char c) { return c == ' '; }))
+        --used;
+    if (used > 0 && windowIsWhole()) {
+        wrefresh(window_);
+        scrollIntoScrollback(terminal_, used);
+        clearok(curscr, TRUE);
+    }
     for (auto& row : cells_) row.fill(' ');
     werase(window_);
     line_ = 1;

@@ -40,3 +40,15 @@ void keepNormalScreen(SCREEN* terminal) {
     putp_sp(terminal, leave);
     std::fflush(stdout);
 }
+
+void scrollIntoScrollback(SCREEN* terminal, int count) {
+    if (count <= 0) return;
+    // Only a line feed at the foot of a region that spans the whole screen
+    // sends the top line into the scroll-back; ncurses may have left a
+    // smaller region from scrolling the text area.
+    if (change_scroll_region) putp_sp(terminal, tiparm(change_scroll_region, 0, LINES - 1));
+    if (cursor_address) putp_sp(terminal, tiparm(cursor_address, LINES - 1, 0));
+    const char* feed = scroll_forward ? scroll_forward : "\n";
+    for (int i = 0; i < count; ++i) putp_sp(terminal, feed);
+    std::fflush(stdout);
+}

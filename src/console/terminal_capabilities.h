@@ -14,3 +14,8 @@ bool canDriveFullScreen(int outputFd);
 // switch to the alternate screen and back for this run, and undoes the
 // switch that ncurses has already queued while setting the terminal up.
 void keepNormalScreen(screen* terminal);
+
+// Scrolls the top `count` rows of the terminal up and off its screen, into
+// the terminal's scroll-back, with the whole screen as the scrolling region;
+// ncurses must then draw the whole screen again (clearok on curscr).
+void scrollIntoScrollback(screen* terminal, int count);
