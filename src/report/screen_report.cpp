@@ -4,6 +4,7 @@
 
 #include "console/checked_math.h"
 #include "console/output.h"
+#include "ladder/variant_layout.h"
 #include "report/report_blocks.h"
 
 namespace {
@@ -61,11 +62,10 @@ void showVariantReport(DesignRecord& r, Console& console, int16_t variant) {
 }
 
 void writeElementListing(DesignRecord& r, Console& console, OutputChannel channel, int16_t variant) {
-    // Three entries a line at columns 1, 21 and 41; the kinds alternate from
-    // the one the table gives for the first element of this variant.
+    // Three entries a line at columns 1, 21 and 41.
     r.listColumn = 1;
-    r.elementKind = r.firstElementTable[isSingly(r) ? Singly : Doubly][r.tableColumn];
     for (int k = 1; k <= r.N && k <= kMaxOrder; ++k) {
+        r.elementKind = elementKindAt(r, r.tableColumn, k);
         moveToColumn(console, channel, r.listColumn);
         writePattern(console, channel, r.elementPattern,
                      {r.elementLetter[r.elementKind], static_cast<int16_t>(k), r.ladderValue[variant][k]});
@@ -74,7 +74,6 @@ void writeElementListing(DesignRecord& r, Console& console, OutputChannel channe
             r.listColumn = 1;
             endLine(console, channel);
         }
-        r.elementKind = static_cast<int16_t>(3 - r.elementKind);
     }
     if (r.listColumn > 1) endLine(console, channel);
 }
