@@ -6,9 +6,10 @@
 
 #include "console/curses_terminal.h"
 #include "console/line_mode_terminal.h"
+#include "console/terminal_capabilities.h"
 
 std::unique_ptr<Terminal> chooseFrontEnd() {
-    if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
+    if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) && canDriveFullScreen(STDOUT_FILENO)) {
         struct winsize size {};
         if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row >= kScreenLines &&
             size.ws_col >= kScreenWidth) {

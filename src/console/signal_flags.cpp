@@ -21,10 +21,13 @@ constexpr auto kHangupSignalStep = 5ms;
 
 volatile sig_atomic_t interruptCount = 0;
 volatile sig_atomic_t terminationSignal = 0;
+volatile sig_atomic_t modeActive = 0;
+volatile sig_atomic_t suspendRequested = 0;
 sig_atomic_t interruptsTaken = 0; // touched outside the handler only
 
 void onInterrupt(int) { interruptCount = interruptCount + 1; }
 void onTermination(int sig) { terminationSignal = sig; }
+void onSuspend(int);
 
 void setHandler(int sig, void (*handler)(int)) {
     struct sigaction action {};
@@ -32,6 +35,30 @@ void setHandler(int sig, void (*handler)(int)) {
     sigemptyset(&action.sa_mask);
     action.sa_flags = 0; // no SA_RESTART: a blocked read or poll returns EINTR
     sigaction(sig, &action, nullptr);
+}
+
+// Only calls that are safe in a signal handler: the terminal is as it was
+// found, so there is nothing to put back before stopping.
+void stopNow() {
+    setHandler(SIGTSTP, SIG_DFL);
+    sigset_t tstp;
+    sigemptyset(&tstp);
+    sigaddset(&tstp, SIGTSTP);
+    sigset_t before;
+    sigprocmask(SIG_UNBLOCK, &tstp, &before); // blocked while its own handler runs
+    raise(SIGTSTP);
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    setHandler(SIGTSTP, onSuspend);
+}
+
+void onSuspend(int) {
+    if (modeActive) {
+        suspendRequested = 1;
+        return;
+    }
+    const int savedErrno = errno;
+    stopNow();
+    errno = savedErrno;
 }
 
 // The signals sent from outside whose default action ends the process: each
@@ -46,16 +73,34 @@ constexpr int kIgnoredSignals[] = {SIGPIPE, SIGXFSZ};
 void installSignalHandlers() {
     setHandler(SIGINT, onInterrupt);
     for (int sig : kTerminationSignals) setHandler(sig, onTermination);
+    setHandler(SIGTSTP, onSuspend);
     for (int sig : kIgnoredSignals) setHandler(sig, SIG_IGN);
 }
 
 void restoreDefaultSignalHandling() {
     setHandler(SIGINT, SIG_DFL);
     for (int sig : kTerminationSignals) setHandler(sig, SIG_DFL);
+    setHandler(SIGTSTP, SIG_DFL);
     for (int sig : kIgnoredSignals) setHandler(sig, SIG_DFL);
     terminationSignal = 0;
     interruptsTaken = interruptCount;
+    modeActive = 0;
+    suspendRequested = 0;
 }
+
+void setTerminalModeActive(bool active) {
+    modeActive = active ? 1 : 0;
+    // A SIGTSTP that came just before the mode ended is served now.
+    if (!active && takeSuspendRequest()) stopUntilContinued();
+}
+
+bool takeSuspendRequest() {
+    if (!suspendRequested) return false;
+    suspendRequested = 0;
+    return true;
+}
+
+void stopUntilContinued() { stopNow(); }
 
 int pendingTerminationSignal() { return terminationSignal; }
 
