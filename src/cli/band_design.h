@@ -1,0 +1,15 @@
+// A band-pass or band-stop design: the calculator's closed-form low-pass
+// prototype for the answers, as a normalised low-pass ladder of each
+// variant, transformed part by part to the band.
+#pragma once
+
+#include <string>
+#include <variant>
+
+#include "dialogue/design_pass.h"
+#include "ladder/design.h"
+
+// The design, or the dialogue's refusal of an answer. The answers' type and
+// Fc are not read: the prototype is the low-pass one, and the band places it.
+std::variant<ladder::Design, std::string> designBand(const DesignAnswers& answers, ladder::FilterKind filter,
+                                                     const ladder::Band& band);
