@@ -162,7 +162,7 @@ std::string designSpice(const Design& d, int benchVariant) {
     case End::Kind::Resistance: out += "RL out 0 " + exponentText(bench.load.resistance, p) + "\n"; break;
     case End::Kind::Short:
         out += "VLOAD out 0 0\n";
-        probe = ".print ac im(VLOAD) ip(VLOAD)\n";
+        probe = ".print ac db(i(VLOAD)) ph(i(VLOAD))\n";
         break;
     default: out += "RL out 0 1e+12\n"; break;
     }
