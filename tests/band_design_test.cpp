@@ -27,7 +27,7 @@ constexpr double kLowPassFc = 1e6;
 constexpr double kNullDb = -300;
 
 command::Result design(const Args& args) {
-    Args all{LCLADDER_BINARY, "design"};
+    Args all{"design"};
     all.insert(all.end(), args.begin(), args.end());
     return command::run(all);
 }
@@ -130,8 +130,9 @@ std::vector<std::pair<double, double>> simulate(std::string netlist, const std::
                                 (shorted ? "db(i(vload))" : "vdb(out)") + "\nquit 0\n.endc\n.end\n";
     netlist = std::regex_replace(netlist, std::regex("\\.end\n$"), control);
     std::ofstream(dir + "/bench.cir") << netlist;
-    const command::Result r = command::run({"/usr/bin/ngspice", "-b", dir + "/bench.cir"});
-    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    const std::string log = dir + "/ngspice.log";
+    EXPECT_EQ(std::system(("/usr/bin/ngspice -b '" + dir + "/bench.cir' > '" + log + "' 2>&1").c_str()), 0)
+        << std::ifstream(log).rdbuf();
     std::vector<std::pair<double, double>> points;
     std::ifstream in(data);
     double f, db;
