@@ -24,6 +24,11 @@ void addDesignOptions(CLI::App& design, DesignOptions& o) {
     design.add_option("--f2", o.f2, "band: upper band edge in Hz")->type_name("HZ");
     design.add_option("--f0", o.f0, "band: centre frequency in Hz, sqrt(f1*f2)")->type_name("HZ");
     design.add_option("--bw", o.bw, "band: width f2-f1 in Hz")->type_name("HZ");
+    // A low- or high-pass needs its cut-off, as a usage error like any other missing option.
+    design.parse_complete_callback([&o] {
+        const bool band = o.filter == "bandpass" || o.filter == "bandstop";
+        if (!band && !o.fc) throw CLI::RequiredError("--fc");
+    });
     design.add_option("--format", o.format, "what to write")
         ->check(CLI::IsMember({"text", "json", "csv", "spice"}))
         ->type_name("text|json|csv|spice");
