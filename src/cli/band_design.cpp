@@ -19,13 +19,17 @@ using namespace ladder;
 
 namespace {
 
-double shown(double stored) { return exports::jsonValue(stored, Precision::Single); }
+// A value of the low-pass design as the band design keeps it: a 32-bit
+// value as the decimal shown for it, a double as it is.
+struct Shown {
+    Precision precision;
 
-std::optional<double> shown(const std::optional<double>& stored) {
-    return stored ? std::optional<double>(shown(*stored)) : std::nullopt;
-}
-
-End shown(const End& end) { return end.isResistance() ? End::resistor(shown(end.resistance)) : end; }
+    double operator()(double stored) const { return exports::jsonValue(stored, precision); }
+    std::optional<double> operator()(const std::optional<double>& stored) const {
+        return stored ? std::optional<double>((*this)(*stored)) : std::nullopt;
+    }
+    End operator()(const End& end) const { return end.isResistance() ? End::resistor((*this)(end.resistance)) : end; }
+};
 
 // No part may come out as 0, infinite or not a number.
 bool finiteParts(const Ladder& l) {
@@ -39,15 +43,9 @@ bool finiteParts(const Ladder& l) {
 
 } // namespace
 
-std::variant<Design, std::string> designBand(const DesignAnswers& answers, FilterKind filter, const Band& band) {
-    DesignAnswers lowPass = answers;
-    lowPass.type = LowPass;
-    // Scaled at 1 rad/s: the low-pass ladders only lend their layout.
-    lowPass.Fc = static_cast<float>(1 / (2 * std::numbers::pi));
-    auto outcome = designClosedForm(lowPass);
-    if (auto* refusal = std::get_if<std::string>(&outcome)) return *refusal;
-    const Design& lp = std::get<Design>(outcome);
-
+Design bandDesignOf(const Design& lp, const std::vector<NormalisedLadder>& normalised, FilterKind filter,
+                    const Band& band) {
+    const Shown shown{lp.precision};
     Design d;
     d.precision = Precision::Double;
     d.summary = lp.summary;
@@ -58,28 +56,47 @@ std::variant<Design, std::string> designBand(const DesignAnswers& answers, Filte
     s.rl = shown(s.rl);
     s.fc = band.f0;
     s.band = band;
-    Prototype p = *lp.prototype;
-    for (double& g : p.g) g = shown(g);
-    p.resistanceRatio = shown(p.resistanceRatio);
-    p.inverseRatio = shown(p.inverseRatio);
-    p.insertionLossDb = shown(p.insertionLossDb);
-    d.prototype = p;
+    if (lp.prototype) {
+        Prototype p = *lp.prototype;
+        for (double& g : p.g) g = shown(g);
+        p.resistanceRatio = shown(p.resistanceRatio);
+        p.inverseRatio = shown(p.inverseRatio);
+        p.insertionLossDb = shown(p.insertionLossDb);
+        d.prototype = p;
+    }
     if (lp.loadReplaced) d.loadReplaced = LoadReplacement{shown(lp.loadReplaced->requestedRl), shown(lp.loadReplaced->rl)};
 
     const FrequencyPlan plan{filter, 0, band.f0, band.bw};
-    for (size_t v = 0; v < lp.variants.size(); ++v) {
-        Ladder shownEnds = lp.variants[v];
-        shownEnds.source = shown(shownEnds.source);
-        shownEnds.load = shown(shownEnds.load);
-        const NormalisedLadder n = normalisedVariant(shownEnds, p.g, s.singly, static_cast<int>(v));
-        Ladder l = transformNormalised(n.ladder, plan, n.ohms);
+    for (size_t v = 0; v < normalised.size() && v < lp.variants.size(); ++v) {
+        Ladder l = transformNormalised(normalised[v].ladder, plan, normalised[v].ohms);
         // The ends as asked, not as scaled down and up again.
-        l.source = shownEnds.source;
-        l.load = shownEnds.load;
+        l.source = shown(lp.variants[v].source);
+        l.load = shown(lp.variants[v].load);
         if (!finiteParts(l)) throw RunTimeError{"a part of the band design is out of range"};
         d.variants.push_back(std::move(l));
     }
     d.prototypeText = lp.prototypeText;
     d.listingText = d.prototypeText + exports::ladderListing(d);
     return d;
+}
+
+std::variant<Design, std::string> designBand(const DesignAnswers& answers, FilterKind filter, const Band& band) {
+    DesignAnswers lowPass = answers;
+    lowPass.type = LowPass;
+    // Scaled at 1 rad/s: the low-pass ladders only lend their layout.
+    lowPass.Fc = static_cast<float>(1 / (2 * std::numbers::pi));
+    auto outcome = designClosedForm(lowPass);
+    if (auto* refusal = std::get_if<std::string>(&outcome)) return *refusal;
+    const Design& lp = std::get<Design>(outcome);
+    const Shown shown{lp.precision};
+    std::vector<double> g;
+    for (double value : lp.prototype->g) g.push_back(shown(value));
+    std::vector<NormalisedLadder> normalised;
+    for (size_t v = 0; v < lp.variants.size(); ++v) {
+        Ladder withShownEnds = lp.variants[v];
+        withShownEnds.source = shown(withShownEnds.source);
+        withShownEnds.load = shown(withShownEnds.load);
+        normalised.push_back(normalisedVariant(withShownEnds, g, lp.summary.singly, static_cast<int>(v)));
+    }
+    return bandDesignOf(lp, normalised, filter, band);
 }
