@@ -81,6 +81,8 @@ TEST(DesignResponses, EllipticLadderHasTheStatedStopBand) {
         {"-n", "6", "--ripple", "0.5", "--attenuation", "60", "--rs", "50", "--rl", "120", "--fc", "10k"},
         {"--highpass", "-n", "7", "--ripple", "0.2", "--stop", "700", "--rs", "600", "--fc", "1k"},
         {"--highpass", "-n", "4", "--ripple", "1", "--attenuation", "35", "--rl", "75", "--fc", "100MHz"},
+        {"--bandpass", "-n", "5", "--ripple", "0.1", "--stop", "12MHz", "--rs", "50", "--rl", "50", "--f1", "9M",
+         "--f2", "11M"},
     };
     for (const Args& c : cases) {
         Args args{"--response", "elliptic"};
@@ -89,18 +91,28 @@ TEST(DesignResponses, EllipticLadderHasTheStatedStopBand) {
         ASSERT_TRUE(j.contains("design"));
         const nlohmann::json& d = j["design"];
         EXPECT_EQ(d["response"], "elliptic");
-        const double fc = d["fc"], stop = d["stop_hz"], attenuation = d["attenuation_db"], ripple = d["ripple_db"];
+        const double stop = d["stop_hz"], attenuation = d["attenuation_db"], ripple = d["ripple_db"];
         const bool high = d["type"] == "highpass";
+        // The pass-band edges: Fc, or both edges of the band.
+        std::vector<double> edges;
+        if (d.contains("fc"))
+            edges = {d["fc"].get<double>()};
+        else
+            edges = {d["f1"].get<double>(), d["f2"].get<double>()};
         for (const nlohmann::json& v : j["variants"]) {
             const ladder::Ladder l = ladderOf(v);
-            EXPECT_NEAR(lossAt(l, stop), attenuation, 1e-6) << v.dump();
-            EXPECT_NEAR(lossAt(l, fc), ripple, 1e-6);
+            // A band-pass ladder passes its centre whole, not DC.
+            const double reference = d["type"] == "bandpass" ? lossAt(l, d["f0"].get<double>()) : 0;
+            for (double edge : edges) EXPECT_NEAR(lossAt(l, edge) - reference, ripple, 1e-6);
+            EXPECT_NEAR(lossAt(l, stop) - reference, attenuation, 1e-6) << v.dump();
             for (int i = 1; i <= 400; ++i) {
                 const double f = high ? stop / std::pow(100.0, i / 400.0) : stop * std::pow(100.0, i / 400.0);
-                EXPECT_GE(lossAt(l, f), attenuation - 1e-6) << f;
+                EXPECT_GE(lossAt(l, f) - reference, attenuation - 1e-6) << f;
             }
         }
-        // Resonator arms in the combination form, in that key order.
+        // Resonator arms in the combination form, in that key order (a
+        // band design has combinations in every arm).
+        if (d.contains("f1")) continue;
         Args json = designArgs(args);
         json.insert(json.end(), {"--format", "json"});
         const nlohmann::ordered_json ordered = nlohmann::ordered_json::parse(command::run(json).out);
@@ -174,6 +186,10 @@ TEST(DesignResponses, OrderAutoDesignsThePickedOrder) {
         {"--response", "bessel", "--stop", "4MHz", "--attenuation", "30", "--rs", "50", "--fc", "1MHz"},
         {"--response", "elliptic", "--ripple", "0.2", "--stop", "1.1MHz", "--attenuation", "50", "--rs", "50",
          "--rl", "50", "--fc", "1MHz"},
+        {"--bandpass", "--ripple", "0.5", "--stop", "12MHz", "--attenuation", "30", "--rs", "50", "--rl", "50",
+         "--f1", "9M", "--f2", "11M"},
+        {"--bandstop", "--response", "elliptic", "--ripple", "0.5", "--stop", "10.5MHz", "--attenuation", "40",
+         "--rs", "50", "--f0", "10M", "--bw", "3M"},
     };
     for (const Args& c : cases) {
         Args automatic{"-n", "auto"};

@@ -6,8 +6,12 @@
 #include "cli/design_command.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
+#include <numbers>
 
+#include "cli/band_design.h"
+#include "cli/band_plan.h"
 #include "cli/closed_form_design.h"
 #include "cli/engine_design.h"
 #include "cli/engineering_number.h"
@@ -39,6 +43,8 @@ float resistanceOption(const std::optional<std::string>& text, const char* optio
     return value;
 }
 
+bool isBand(const DesignOptions& o) { return o.filter == "bandpass" || o.filter == "bandstop"; }
+
 DesignAnswers answersOf(const DesignOptions& o) {
     DesignAnswers a;
     a.type = o.filter == "highpass" ? HighPass : LowPass;
@@ -51,9 +57,15 @@ DesignAnswers answersOf(const DesignOptions& o) {
     }
     a.bandwidth = o.edge == "3db" ? Chebyshev3dBBw : ChebyshevRippleBw;
     if (!o.rs && !o.rl) throw Refusal{"at least one of --rs and --rl is required"};
-    a.Fc = realOption(o.fc, "--fc", {"hz"});
-    if (a.Fc == 0) throw Refusal{"Fc must not be 0"};
-    if (a.Fc < 0) throw Refusal{"Fc must be above 0"};
+    if (isBand(o)) {
+        if (o.fc) throw Refusal{"--fc is for low- and high-pass; a band takes --f1 and --f2, or --f0 and --bw"};
+    } else {
+        if (o.f1 || o.f2 || o.f0 || o.bw) throw Refusal{"--f1, --f2, --f0 and --bw are for band-pass and band-stop"};
+        if (!o.fc) throw Refusal{"--fc is required"};
+        a.Fc = realOption(o.fc, "--fc", {"hz"});
+        if (a.Fc == 0) throw Refusal{"Fc must not be 0"};
+        if (a.Fc < 0) throw Refusal{"Fc must be above 0"};
+    }
     if (o.rs && o.rl) {
         a.termination = Doubly;
         a.RS = resistanceOption(o.rs, "--rs", "RS");
@@ -104,12 +116,67 @@ ResponseChoice responseOf(const DesignOptions& o) {
     return c;
 }
 
-// The stop-band edge as a multiple of Fc on the stop-band side (above 1).
-double normalisedStop(const DesignOptions& o, double fc, double stopHz) {
-    const double w = o.filter == "highpass" ? fc / stopHz : stopHz / fc;
-    if (!(w > 1))
-        throw Refusal{std::string("--stop must lie ") + (o.filter == "highpass" ? "below" : "above") + " Fc"};
+double positiveOption(const std::optional<std::string>& text, const char* option, const char* name,
+                      const std::vector<std::string_view>& units);
+
+// Where the design sits: the cut-off of a low- or high-pass, or the band.
+struct Place {
+    ladder::FilterKind filter = ladder::FilterKind::LowPass;
+    double fc = 0;
+    std::optional<ladder::Band> band;
+};
+
+Place placeOf(const DesignOptions& o) {
+    Place p;
+    if (isBand(o)) {
+        p.filter = o.filter == "bandpass" ? ladder::FilterKind::BandPass : ladder::FilterKind::BandStop;
+        if (o.fc) throw Refusal{"--fc is for low- and high-pass; a band takes --f1 and --f2, or --f0 and --bw"};
+        auto band = bandOfOptions(o);
+        if (auto* refusal = std::get_if<std::string>(&band)) throw Refusal{*refusal};
+        p.band = std::get<ladder::Band>(band);
+        p.fc = p.band->f0;
+        return p;
+    }
+    p.filter = o.filter == "highpass" ? ladder::FilterKind::HighPass : ladder::FilterKind::LowPass;
+    if (o.f1 || o.f2 || o.f0 || o.bw) throw Refusal{"--f1, --f2, --f0 and --bw are for band-pass and band-stop"};
+    if (!o.fc) throw Refusal{"--fc is required"};
+    p.fc = positiveOption(o.fc, "--fc", "Fc", {"hz"});
+    return p;
+}
+
+// The stop-band frequency as the normalised low-pass frequency it maps to;
+// it must lie in the stop band (above 1).
+double normalisedStop(const Place& p, double stopHz) {
+    double w = 0;
+    const char* where = "";
+    switch (p.filter) {
+    case ladder::FilterKind::LowPass: w = stopHz / p.fc; where = "above Fc"; break;
+    case ladder::FilterKind::HighPass: w = p.fc / stopHz; where = "below Fc"; break;
+    case ladder::FilterKind::BandPass:
+        w = std::fabs(stopHz * stopHz - p.band->f0 * p.band->f0) / (stopHz * p.band->bw);
+        where = "outside the band";
+        break;
+    case ladder::FilterKind::BandStop:
+        w = stopHz * p.band->bw / std::fabs(stopHz * stopHz - p.band->f0 * p.band->f0);
+        where = "inside the band";
+        break;
+    }
+    if (!(w > 1) || !std::isfinite(w)) throw Refusal{std::string("--stop must lie ") + where};
     return w;
+}
+
+// The frequency of the normalised w: a band's edge on the side of `near`
+// (above the centre when none is given).
+double stopFrequency(const Place& p, double w, std::optional<double> near) {
+    switch (p.filter) {
+    case ladder::FilterKind::LowPass: return w * p.fc;
+    case ladder::FilterKind::HighPass: return p.fc / w;
+    default: break;
+    }
+    const double f0 = p.band->f0, bw = p.band->bw;
+    const double upper = p.filter == ladder::FilterKind::BandPass ? (w * bw + std::sqrt(w * w * bw * bw + 4 * f0 * f0)) / 2
+                                                                  : (bw + std::sqrt(bw * bw + 4 * w * w * f0 * f0)) / (2 * w);
+    return near && *near < f0 ? f0 * f0 / upper : upper;
 }
 
 double positiveOption(const std::optional<std::string>& text, const char* option, const char* name,
@@ -127,7 +194,7 @@ struct OrderPick {
 
 OrderPick pickOrder(const DesignOptions& o, const ResponseChoice& c) {
     if (!o.stop || !o.attenuation) throw Refusal{"--order auto needs --stop and --attenuation"};
-    const double fc = positiveOption(o.fc, "--fc", "Fc", {"hz"});
+    const Place place = placeOf(o);
     const double stopHz = positiveOption(o.stop, "--stop", "the stop-band edge", {"hz"});
     const double wanted = positiveOption(o.attenuation, "--attenuation", "the attenuation", {"db"});
     if (c.response == synthesis::Response::Elliptic && !(wanted > c.rippleDb))
@@ -138,7 +205,7 @@ OrderPick pickOrder(const DesignOptions& o, const ResponseChoice& c) {
     spec.edge = o.edge == "3db" ? synthesis::Edge::ThreeDb : synthesis::Edge::Ripple;
     synthesis::OrderChoice choice;
     try {
-        choice = synthesis::smallestOrder(spec, normalisedStop(o, fc, stopHz), wanted);
+        choice = synthesis::smallestOrder(spec, normalisedStop(place, stopHz), wanted);
     } catch (const synthesis::SynthesisError& e) {
         throw Refusal{e.what()};
     }
@@ -153,12 +220,15 @@ OrderPick pickOrder(const DesignOptions& o, const ResponseChoice& c) {
     return {choice.order, text};
 }
 
-EngineAnswers engineAnswersOf(const DesignOptions& o, const ResponseChoice& c, std::optional<int> order) {
+EngineAnswers engineAnswersOf(const DesignOptions& o, const ResponseChoice& c, std::optional<int> order,
+                              const Place& place) {
     EngineAnswers a;
-    a.filter = o.filter == "highpass" ? ladder::FilterKind::HighPass : ladder::FilterKind::LowPass;
+    // A band design is the low-pass one at 1 rad/s, placed on the band afterwards.
+    a.filter = place.band ? ladder::FilterKind::LowPass : place.filter;
     a.spec.response = c.response;
     a.spec.rippleDb = c.rippleDb;
     const bool elliptic = c.response == synthesis::Response::Elliptic;
+    const bool automatic = order.has_value(); // the order searched: --stop is the edge, --attenuation was the goal
     if (!order) {
         std::optional<int16_t> n = parseDialogueInteger(*o.order);
         if (!n) throw Refusal{"malformed number for --order: '" + *o.order + "'"};
@@ -168,14 +238,14 @@ EngineAnswers engineAnswersOf(const DesignOptions& o, const ResponseChoice& c, s
         throw Refusal{elliptic ? "N must be 2 to 12 for an elliptic response" : "N must be 1 to 12"};
     a.spec.order = *order;
     if (!o.rs && !o.rl) throw Refusal{"at least one of --rs and --rl is required"};
-    a.fc = positiveOption(o.fc, "--fc", "Fc", {"hz"});
+    a.fc = place.band ? 1 / (2 * std::numbers::pi) : place.fc;
     a.singly = !(o.rs && o.rl);
     a.resistorAtSource = static_cast<bool>(o.rs);
     if (o.rs) a.rs = positiveOption(o.rs, "--rs", "RS", {"ohms", "ohm", "\xce\xa9"});
     if (o.rl) a.rl = positiveOption(o.rl, "--rl", "RL", {"ohms", "ohm", "\xce\xa9"});
     if (elliptic) {
-        if (o.stop && (!o.attenuation || o.order == std::string("auto"))) {
-            a.spec.stopEdge = normalisedStop(o, a.fc, positiveOption(o.stop, "--stop", "the stop-band edge", {"hz"}));
+        if (o.stop && (!o.attenuation || automatic)) {
+            a.spec.stopEdge = normalisedStop(place, positiveOption(o.stop, "--stop", "the stop-band edge", {"hz"}));
         } else if (o.attenuation && !o.stop) {
             a.spec.attenuationDb = positiveOption(o.attenuation, "--attenuation", "the attenuation", {"db"});
             if (!(*a.spec.attenuationDb > c.rippleDb)) throw Refusal{"the attenuation must exceed the ripple"};
@@ -208,21 +278,40 @@ int runDesignCommand(const DesignOptions& options, CommandOutput& io) {
             throw Refusal{"--stop and --attenuation go with --response elliptic or --order auto"};
         OrderPick pick;
         if (automatic) pick = pickOrder(options, choice);
+        DesignOptions asked = options;
+        if (automatic) asked.order = std::to_string(pick.order);
+        ladder::Design design;
         if (closedForm) {
-            DesignOptions asked = options;
-            if (automatic) asked.order = std::to_string(pick.order);
-            auto outcome = designClosedForm(answersOf(asked));
+            const DesignAnswers answers = answersOf(asked);
+            std::variant<ladder::Design, std::string> outcome;
+            if (isBand(asked)) {
+                auto band = bandOfOptions(asked);
+                if (auto* refusal = std::get_if<std::string>(&band)) throw Refusal{*refusal};
+                const auto filter = asked.filter == "bandpass" ? ladder::FilterKind::BandPass : ladder::FilterKind::BandStop;
+                outcome = designBand(answers, filter, std::get<ladder::Band>(band));
+            } else {
+                outcome = designClosedForm(answers);
+            }
             if (auto* refusal = std::get_if<std::string>(&outcome)) throw Refusal{*refusal};
-            ladder::Design& design = std::get<ladder::Design>(outcome);
-            design.listingText = pick.note + design.listingText;
-            result = formatted(design, options);
+            design = std::move(std::get<ladder::Design>(outcome));
         } else {
+            const Place place = placeOf(asked);
             const EngineAnswers answers =
-                engineAnswersOf(options, choice, automatic ? std::optional<int>(pick.order) : std::nullopt);
-            ladder::Design design = designWithEngine(answers);
-            design.listingText = pick.note + design.listingText;
-            result = formatted(design, options);
+                engineAnswersOf(asked, choice, automatic ? std::optional<int>(pick.order) : std::nullopt, place);
+            EngineDesign lowPass = designWithEngine(answers);
+            if (place.band) {
+                design = bandDesignOf(lowPass.design, lowPass.normalised, place.filter, *place.band);
+            } else {
+                design = std::move(lowPass.design);
+            }
+            if (design.summary.stopHz) {
+                std::optional<double> near;
+                if (asked.stop) near = positiveOption(asked.stop, "--stop", "the stop-band edge", {"hz"});
+                design.summary.stopHz = stopFrequency(place, lowPass.stopEdge, near);
+            }
         }
+        design.listingText = pick.note + design.listingText;
+        result = formatted(design, options);
     } catch (const Refusal& refusal) {
         io.err << "lcladder design: " << refusal.message << "\n";
         return 2;

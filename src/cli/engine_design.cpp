@@ -61,41 +61,45 @@ std::string variantText(int number, const Ladder& l) {
     return text + "\n";
 }
 
-std::string headingText(const EngineAnswers& a, const DesignSummary& s, const synthesis::Prototype& p) {
-    const char* type = a.filter == FilterKind::HighPass ? "high-pass" : "low-pass";
+// The response and its figures, free of frequencies (what a band design
+// keeps), then those that are in Hz or seconds for a low- or high-pass.
+std::string headingText(const EngineAnswers& a, const synthesis::Prototype& p) {
     std::string text;
     if (a.spec.response == synthesis::Response::Bessel) {
-        text = std::string("Bessel ") + type + ", order " + std::to_string(a.spec.order) + ": 3 dB at Fc=" +
-               scientific(a.fc) + " Hz\n";
-        if (a.filter == FilterKind::LowPass)
-            text += "Group delay at DC: " + scientific(p.delayAtDc / (2 * std::numbers::pi * a.fc)) + " s\n";
+        text = "Bessel, order " + std::to_string(a.spec.order) + ", 3 dB edge\n";
     } else {
-        text = std::string("Elliptic ") + type + ", order " + std::to_string(a.spec.order) + ": ripple " +
-               plain(a.spec.rippleDb) + " dB to Fc=" + scientific(a.fc) + " Hz\n";
-        text += "Stop band: at least " + plain(*s.attenuationDb) + " dB " +
-                (a.filter == FilterKind::HighPass ? "below " : "from ") + scientific(*s.stopHz) + " Hz\n";
+        text = "Elliptic, order " + std::to_string(a.spec.order) + ", ripple " + plain(a.spec.rippleDb) +
+               " dB: at least " + plain(p.attenuationDb) + " dB from " + plain(p.stopEdge) + " times the edge\n";
     }
     if (!a.singly) {
         const double r = a.rl / a.rs, mismatch = 4 * r / ((1 + r) * (1 + r));
         text += "Insertion loss= " + plain(mismatch < 1 ? -10 * std::log10(mismatch) : 0.0) + " dB\n";
     }
-    return text + "\n";
+    return text;
+}
+
+std::string frequencyText(const EngineAnswers& a, const DesignSummary& s, const synthesis::Prototype& p) {
+    const bool high = a.filter == FilterKind::HighPass;
+    std::string text = std::string(high ? "High-pass" : "Low-pass") + "  Fc=" + scientific(a.fc) + " Hz\n";
+    if (a.spec.response == synthesis::Response::Bessel && !high)
+        text += "Group delay at DC: " + scientific(p.delayAtDc / (2 * std::numbers::pi * a.fc)) + " s\n";
+    if (s.stopHz)
+        text += "Stop band " + std::string(high ? "below " : "from ") + scientific(*s.stopHz) + " Hz\n";
+    return text;
 }
 
 } // namespace
 
-double physicalFrequency(FilterKind filter, double fc, double normalised) {
-    return filter == FilterKind::HighPass ? fc / normalised : fc * normalised;
-}
-
-Design designWithEngine(const EngineAnswers& a) {
+EngineDesign designWithEngine(const EngineAnswers& a) {
     synthesis::Terminations ends;
     ends.doubly = !a.singly;
     ends.loadRatio = a.singly ? 1 : a.rl / a.rs;
     ends.resistorAtSource = a.resistorAtSource;
     const synthesis::Prototype p = synthesis::synthesizePrototype(a.spec, ends);
 
-    Design d;
+    EngineDesign result;
+    result.stopEdge = p.stopEdge;
+    Design& d = result.design;
     d.precision = Precision::Double;
     DesignSummary& s = d.summary;
     s.filter = a.filter;
@@ -110,7 +114,7 @@ Design designWithEngine(const EngineAnswers& a) {
     s.fc = a.fc;
     if (elliptic) {
         s.attenuationDb = p.attenuationDb;
-        s.stopHz = physicalFrequency(a.filter, a.fc, p.stopEdge);
+        s.stopHz = a.filter == FilterKind::HighPass ? a.fc / p.stopEdge : a.fc * p.stopEdge;
     } else {
         // An all-pole ladder has g-values: those of the first variant.
         ladder::Prototype g;
@@ -129,10 +133,13 @@ Design designWithEngine(const EngineAnswers& a) {
     plan.filter = a.filter;
     plan.cutoffHz = a.fc;
     const double ohms = a.singly && !a.resistorAtSource ? a.rl : a.rs;
-    d.variants.push_back(transformNormalised(p.first, plan, ohms));
-    d.variants.push_back(transformNormalised(p.second, plan, ohms));
+    for (const Ladder* normalised : {&p.first, &p.second}) {
+        result.normalised.push_back(NormalisedLadder{*normalised, ohms});
+        d.variants.push_back(transformNormalised(*normalised, plan, ohms));
+    }
 
-    d.listingText = headingText(a, s, p);
+    d.prototypeText = headingText(a, p) + "\n";
+    d.listingText = headingText(a, p) + frequencyText(a, s, p) + "\n";
     for (size_t i = 0; i < d.variants.size(); ++i) d.listingText += variantText(static_cast<int>(i + 1), d.variants[i]);
-    return d;
+    return result;
 }

@@ -1,11 +1,14 @@
 // A Bessel or elliptic low- or high-pass design made by the synthesis
 // engine: the normalised ladders scaled to the resistances and frequency,
-// and a text listing of its own (the dialogue has no such design).
+// and a text listing of its own (the dialogue has no such design). A band
+// design transforms its normalised ladders.
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include "ladder/design.h"
+#include "ladder/normalised_ladder.h"
 #include "synthesis/response_spec.h"
 
 struct EngineAnswers {
@@ -18,8 +21,13 @@ struct EngineAnswers {
     double fc = 1e6;              // Hz: the 3 dB point (Bessel) or the ripple edge (elliptic)
 };
 
-// The design; throws synthesis::SynthesisError when it cannot be realised.
-ladder::Design designWithEngine(const EngineAnswers& answers);
+struct EngineDesign {
+    // Its text: a heading of the response's figures (prototypeText, free of
+    // frequencies), then both variants.
+    ladder::Design design;
+    std::vector<ladder::NormalisedLadder> normalised; // each variant at 1 rad/s and its level
+    double stopEdge = 0; // elliptic: the normalised stop-band edge it has
+};
 
-// The physical frequency of a normalised one (low-pass: w Fc; high-pass: Fc / w).
-double physicalFrequency(ladder::FilterKind filter, double fc, double normalised);
+// The design; throws synthesis::SynthesisError when it cannot be realised.
+EngineDesign designWithEngine(const EngineAnswers& answers);

@@ -1,61 +1,15 @@
-// The front end chooser and the signal flags.
+// The front end chooser.
 #include "console/front_end.h"
 
-#include <csignal>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include "console/curses_terminal.h"
 #include "console/line_mode_terminal.h"
-#include "console/run_time_error.h"
-
-namespace {
-
-volatile sig_atomic_t interruptCount = 0;
-volatile sig_atomic_t terminationSignal = 0;
-sig_atomic_t interruptsTaken = 0; // touched outside the handler only
-
-void onInterrupt(int) { interruptCount = interruptCount + 1; }
-void onTermination(int sig) { terminationSignal = sig; }
-
-void setHandler(int sig, void (*handler)(int)) {
-    struct sigaction action {};
-    action.sa_handler = handler;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = 0; // no SA_RESTART: a blocked read or poll returns EINTR
-    sigaction(sig, &action, nullptr);
-}
-
-} // namespace
-
-void installSignalHandlers() {
-    setHandler(SIGINT, onInterrupt);
-    setHandler(SIGTERM, onTermination);
-    setHandler(SIGHUP, onTermination);
-    setHandler(SIGPIPE, SIG_IGN);
-}
-
-void restoreDefaultSignalHandling() {
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) setHandler(sig, SIG_DFL);
-    terminationSignal = 0;
-    interruptsTaken = interruptCount;
-}
-
-int pendingTerminationSignal() { return terminationSignal; }
-
-void checkTermination() {
-    if (int sig = terminationSignal) throw TerminationRequest{sig};
-}
-
-bool takeInterruptRequest() {
-    sig_atomic_t count = interruptCount;
-    if (count == interruptsTaken) return false;
-    interruptsTaken = count;
-    return true;
-}
+#include "console/terminal_capabilities.h"
 
 std::unique_ptr<Terminal> chooseFrontEnd() {
-    if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
+    if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) && canDriveFullScreen(STDOUT_FILENO)) {
         struct winsize size {};
         if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row >= kScreenLines &&
             size.ws_col >= kScreenWidth) {
