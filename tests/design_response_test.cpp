@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "analysis/response.h"
 #include "command_run.h"
 #include "ladder_response.h"
 #include "ngspice_run.h"
@@ -172,7 +173,14 @@ TEST(DesignResponses, BesselDesignIsThreeDbDownAtFc) {
     for (const nlohmann::json& v : j["variants"]) EXPECT_NEAR(lossAt(ladderOf(v), 2e6), 10 * std::log10(2.0), 1e-9);
     const command::Result text =
         command::run(designArgs({"--response", "bessel", "-n", "5", "--rs", "50", "--rl", "50", "--fc", "2MHz"}));
-    EXPECT_NE(text.out.find("Group delay at DC: "), std::string::npos) << text.out;
+    const size_t at = text.out.find("Group delay at DC: ");
+    ASSERT_NE(at, std::string::npos) << text.out;
+    // The key figures measure the same delay on the ladder's own response.
+    const double listed = std::stod(text.out.substr(at + 19));
+    for (const nlohmann::json& v : j["variants"]) {
+        const analysis::KeyFigures k = analysis::keyFigures(ladderOf(v), {ladder::FilterKind::LowPass, 2e6, 0, {}});
+        EXPECT_NEAR(k.delayAtCentreS, listed, 1e-4 * listed);
+    }
 }
 
 // --order auto: the note names the order, and the design is the one that

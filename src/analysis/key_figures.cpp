@@ -73,6 +73,9 @@ KeyFigures keyFigures(const Ladder& l, const FigureRequest& r, const PartLosses&
     KeyFigures k;
     k.lossAtFcDb = ladderLossDb(l, r.fcHz, losses);
     if (r.stopHz) k.attenuationAtStopDb = ladderLossDb(l, *r.stopHz, losses);
+    // A high-pass has its middle at infinity, where no delay is left.
+    if (r.filter != FilterKind::HighPass && r.filter != FilterKind::BandStop)
+        k.delayAtCentreS = ladderResponse(l, {frequencyAt(r, 0, true)}, losses).front().groupDelayS;
 
     std::vector<Branch> branches;
     for (bool upper : {true, false}) {

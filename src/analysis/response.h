@@ -76,6 +76,9 @@ struct KeyFigures {
     double rippleDb = 0;
     double minReturnLossDb = 0; // the smallest over the pass band
     std::optional<double> attenuationAtStopDb;
+    // The group delay in the middle of the pass band (0 Hz for a low-pass,
+    // the centre of a band-pass): the figure of a Bessel ladder.
+    double delayAtCentreS = 0;
 };
 
 KeyFigures keyFigures(const ladder::Ladder& ladder, const FigureRequest& request, const PartLosses& losses = {});
