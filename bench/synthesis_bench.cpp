@@ -7,8 +7,9 @@
 
 namespace {
 
-void synthesize(benchmark::State& state, const synthesis::ResponseSpec& spec, const synthesis::Terminations& ends) {
-    for (auto _ : state) benchmark::DoNotOptimize(synthesis::synthesizePrototype(spec, ends));
+void synthesize(benchmark::State& state, const synthesis::ResponseRequest& request,
+                const synthesis::Terminations& ends) {
+    for (auto _ : state) benchmark::DoNotOptimize(synthesis::synthesizePrototype(request, ends));
 }
 
 void BM_BesselTwelveUnequal(benchmark::State& state) {

@@ -165,7 +165,8 @@ TEST(DesignResponses, NgspiceGivesTheEngineLaddersResponse) {
 // The Bessel design: 3 dB at Fc, its g-values in the prototype, and the
 // delay at DC in the listing.
 TEST(DesignResponses, BesselDesignIsThreeDbDownAtFc) {
-    const nlohmann::json j = designJson({"--response", "bessel", "-n", "5", "--rs", "50", "--rl", "50", "--fc", "2MHz"});
+    const nlohmann::json j =
+        designJson({"--response", "bessel", "-n", "5", "--rs", "50", "--rl", "50", "--fc", "2MHz"});
     EXPECT_EQ(j["design"]["response"], "bessel");
     EXPECT_EQ(j["design"]["edge"], "3db");
     EXPECT_FALSE(j["design"].contains("attenuation_db"));
@@ -235,7 +236,8 @@ TEST(DesignResponses, RefusalsAndUnrealisableDesigns) {
     } cases[] = {
         {{"--response", "chebyshev", "-n", "3"}, 2, "a chebyshev response needs --ripple above 0"},
         {{"--response", "bessel", "-n", "3", "--ripple", "0.5"}, 2, "a bessel response takes no --ripple"},
-        {{"--response", "elliptic", "-n", "3", "--ripple", "0.5"}, 2, "an elliptic response needs --stop or --attenuation"},
+        {{"--response", "elliptic", "-n", "3", "--ripple", "0.5"}, 2,
+         "an elliptic response needs --stop or --attenuation"},
         {{"--response", "elliptic", "-n", "3", "--ripple", "0.5", "--stop", "2MHz", "--attenuation", "40"}, 2,
          "give --stop or --attenuation, not both (both go with --order auto)"},
         {{"--response", "elliptic", "-n", "3", "--ripple", "0.5", "--stop", "900k"}, 2, "--stop must lie above Fc"},
@@ -277,7 +279,8 @@ TEST(DesignResponses, NamedClosedFormResponsesAreTheDialoguesDesigns) {
     Args plain = designArgs(ends), named = designArgs({"--response", "butterworth"});
     named.insert(named.end(), ends.begin(), ends.end());
     EXPECT_EQ(command::run(plain).out, command::run(named).out);
-    Args rippled = designArgs({"--ripple", "0.5"}), chebyshev = designArgs({"--response", "chebyshev", "--ripple", "0.5"});
+    Args rippled = designArgs({"--ripple", "0.5"});
+    Args chebyshev = designArgs({"--response", "chebyshev", "--ripple", "0.5"});
     rippled.insert(rippled.end(), ends.begin(), ends.end());
     chebyshev.insert(chebyshev.end(), ends.begin(), ends.end());
     EXPECT_EQ(command::run(rippled).out, command::run(chebyshev).out);

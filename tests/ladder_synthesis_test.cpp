@@ -18,7 +18,7 @@ namespace {
 
 using synthesis::Edge;
 using synthesis::Response;
-using synthesis::ResponseSpec;
+using synthesis::ResponseRequest;
 using synthesis::SynthesisError;
 using synthesis::Terminations;
 using Real = long double;
@@ -94,10 +94,10 @@ void expectClosedFormValues(const std::vector<double>& ripples) {
                 const double limit = static_cast<double>(chebyshevLimitRatio(ripple));
                 ratios = {limit * 1.3, 1 / (limit * 1.3), limit * 4};
             }
-            ResponseSpec spec;
-            spec.response = ripple > 0 ? Response::Chebyshev : Response::Butterworth;
-            spec.order = n;
-            spec.rippleDb = ripple;
+            ResponseRequest request;
+            request.response = ripple > 0 ? Response::Chebyshev : Response::Butterworth;
+            request.order = n;
+            request.rippleDb = ripple;
             auto compare = [&](const std::vector<double>& got, const std::vector<Real>& want, const std::string& what) {
                 ASSERT_EQ(got.size(), want.size()) << what;
                 for (size_t k = 0; k < want.size(); ++k) {
@@ -108,11 +108,11 @@ void expectClosedFormValues(const std::vector<double>& ripples) {
                 }
             };
             for (double r : ratios) {
-                const auto p = synthesis::synthesizePrototype(spec, Terminations{true, r, true});
+                const auto p = synthesis::synthesizePrototype(request, Terminations{true, r, true});
                 compare(plainValues(p.first), classicDoubly(n, ripple, r),
                         "N=" + std::to_string(n) + " ripple " + std::to_string(ripple) + " r " + std::to_string(r));
             }
-            const auto p = synthesis::synthesizePrototype(spec, Terminations{false, 1, true});
+            const auto p = synthesis::synthesizePrototype(request, Terminations{false, 1, true});
             compare(plainValues(p.first), classicSingly(n, ripple), "singly N=" + std::to_string(n));
         }
     }
@@ -129,10 +129,10 @@ TEST(LadderSynthesis, ReproducesTheClosedFormChebyshevGValues) { expectClosedFor
 // cosh(acosh(T) / N), T = sqrt(L - 1) / eps, L = 2 (odd) or 2 (1 + eps^2).
 TEST(LadderSynthesis, ChebyshevThreeDbEdgeScalesTheRippleLadder) {
     for (int n : {1, 3, 4, 7, 12}) {
-        ResponseSpec spec{Response::Chebyshev, n, 0.5, Edge::Ripple, {}, {}};
-        const auto ripple = synthesis::synthesizePrototype(spec, Terminations{false, 1, true});
-        spec.edge = Edge::ThreeDb;
-        const auto threeDb = synthesis::synthesizePrototype(spec, Terminations{false, 1, true});
+        ResponseRequest request{Response::Chebyshev, n, 0.5, Edge::Ripple, {}, {}};
+        const auto ripple = synthesis::synthesizePrototype(request, Terminations{false, 1, true});
+        request.edge = Edge::ThreeDb;
+        const auto threeDb = synthesis::synthesizePrototype(request, Terminations{false, 1, true});
         const Real eps2 = std::pow(10.0L, 0.05L) - 1;
         const Real level = n % 2 ? 2 : 2 * (1 + eps2);
         const double scale = static_cast<double>(std::cosh(std::acosh(std::sqrt((level - 1) / eps2)) / n));
@@ -149,8 +149,8 @@ TEST(LadderSynthesis, ChebyshevThreeDbEdgeScalesTheRippleLadder) {
 // (or the current and voltage source) variants; resonators as combinations.
 TEST(LadderSynthesis, VariantsHaveTheirEndsAndTheSameResponse) {
     using Kind = ladder::End::Kind;
-    const ResponseSpec elliptic{Response::Elliptic, 5, 0.2, Edge::Ripple, 1.3, {}};
-    const ResponseSpec bessel{Response::Bessel, 4, 0, Edge::Ripple, {}, {}};
+    const ResponseRequest elliptic{Response::Elliptic, 5, 0.2, Edge::Ripple, 1.3, {}};
+    const ResponseRequest bessel{Response::Bessel, 4, 0, Edge::Ripple, {}, {}};
     const struct {
         Terminations ends;
         Kind source1, load1, source2, load2;
@@ -160,9 +160,9 @@ TEST(LadderSynthesis, VariantsHaveTheirEndsAndTheSameResponse) {
         {{false, 1, true}, Kind::Resistance, Kind::Open, Kind::Resistance, Kind::Short},
         {{false, 1, false}, Kind::IdealCurrent, Kind::Resistance, Kind::IdealVoltage, Kind::Resistance},
     };
-    for (const ResponseSpec& spec : {elliptic, bessel}) {
+    for (const ResponseRequest& request : {elliptic, bessel}) {
         for (const auto& c : cases) {
-            const auto p = synthesis::synthesizePrototype(spec, c.ends);
+            const auto p = synthesis::synthesizePrototype(request, c.ends);
             EXPECT_EQ(p.first.source.kind, c.source1);
             EXPECT_EQ(p.first.load.kind, c.load1);
             EXPECT_EQ(p.second.source.kind, c.source2);
@@ -194,9 +194,9 @@ TEST(LadderSynthesis, VariantsHaveTheirEndsAndTheSameResponse) {
 }
 
 TEST(LadderSynthesis, RefusesWhatCannotBeBuilt) {
-    auto message = [](const ResponseSpec& spec, const Terminations& ends) -> std::string {
+    auto message = [](const ResponseRequest& request, const Terminations& ends) -> std::string {
         try {
-            synthesis::synthesizePrototype(spec, ends);
+            synthesis::synthesizePrototype(request, ends);
         } catch (const SynthesisError& e) {
             return e.what();
         }

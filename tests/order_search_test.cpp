@@ -17,13 +17,13 @@ namespace {
 
 using synthesis::Edge;
 using synthesis::Response;
-using synthesis::ResponseSpec;
+using synthesis::ResponseRequest;
 
 // The ladder's attenuation at w below the largest transmission over the
 // pass band (DC for most; a ripple peak of an even Chebyshev ladder).
-double measuredAttenuation(const ResponseSpec& spec, double w) {
+double measuredAttenuation(const ResponseRequest& request, double w) {
     // Unequal resistors: every response here, even Chebyshev orders too.
-    const auto p = synthesis::synthesizePrototype(spec, synthesis::Terminations{true, 2.5, true});
+    const auto p = synthesis::synthesizePrototype(request, synthesis::Terminations{true, 2.5, true});
     long double peak = -1e300L;
     for (int i = 0; i <= 4000; ++i) peak = std::max(peak, response_check::relativeDb(p.first, i / 4000.0L));
     return static_cast<double>(peak - response_check::relativeDb(p.first, w));
@@ -34,14 +34,14 @@ double measuredAttenuation(const ResponseSpec& spec, double w) {
 TEST(OrderSearch, PicksWhatABruteForceOverTheLaddersPicks) {
     std::mt19937 random(2718);
     std::uniform_real_distribution<double> unit(0, 1);
-    const ResponseSpec responses[] = {
+    const ResponseRequest responses[] = {
         {Response::Butterworth, 1, 0, Edge::Ripple, {}, {}},
         {Response::Chebyshev, 1, 0.5, Edge::Ripple, {}, {}},
         {Response::Chebyshev, 1, 0.1, Edge::ThreeDb, {}, {}},
         {Response::Bessel, 1, 0, Edge::Ripple, {}, {}},
         {Response::Elliptic, 2, 0.2, Edge::Ripple, {}, {}},
     };
-    for (const ResponseSpec& base : responses) {
+    for (const ResponseRequest& base : responses) {
         for (int trial = 0; trial < 3; ++trial) {
             const double stop = base.response == Response::Bessel ? 1.5 + unit(random) * 4 : 1.1 + unit(random) * 1.5;
             const double wanted = 10 + unit(random) * 60;
@@ -49,10 +49,10 @@ TEST(OrderSearch, PicksWhatABruteForceOverTheLaddersPicks) {
             int brute = 0;
             double best = 0;
             for (int n = base.response == Response::Elliptic ? 2 : 1; n <= 12 && brute == 0; ++n) {
-                ResponseSpec spec = base;
-                spec.order = n;
-                if (spec.response == Response::Elliptic) spec.stopEdge = stop;
-                const double a = measuredAttenuation(spec, stop);
+                ResponseRequest request = base;
+                request.order = n;
+                if (request.response == Response::Elliptic) request.stopEdge = stop;
+                const double a = measuredAttenuation(request, stop);
                 best = std::max(best, a);
                 if (a >= wanted) brute = n;
             }
@@ -72,14 +72,14 @@ TEST(OrderSearch, PicksWhatABruteForceOverTheLaddersPicks) {
 TEST(OrderSearch, NamesTheBestReachableWhenNoOrderMeetsIt) {
     // Just above its 3 dB point a Bessel response attenuates most at a low
     // order (order 4 at 1.2): the best is not always order 12.
-    const ResponseSpec bessel{Response::Bessel, 1, 0, Edge::Ripple, {}, {}};
+    const ResponseRequest bessel{Response::Bessel, 1, 0, Edge::Ripple, {}, {}};
     const auto none = synthesis::smallestOrder(bessel, 1.2, 60);
     EXPECT_FALSE(none.found);
     double best = 0;
     for (int n = 1; n <= 12; ++n) {
-        ResponseSpec spec = bessel;
-        spec.order = n;
-        best = std::max(best, measuredAttenuation(spec, 1.2));
+        ResponseRequest request = bessel;
+        request.order = n;
+        best = std::max(best, measuredAttenuation(request, 1.2));
     }
     EXPECT_NEAR(none.bestDb, best, 1e-6);
     EXPECT_LT(none.bestDb, 60);

@@ -25,11 +25,11 @@
 namespace {
 
 using synthesis::Response;
-using synthesis::ResponseSpec;
+using synthesis::ResponseRequest;
 using synthesis::Terminations;
 
 struct Case {
-    ResponseSpec spec;
+    ResponseRequest request;
     Terminations ends;
     // From the judge:
     double edge = 0, attenuationDb = 0, delayAtDc = 0;
@@ -38,11 +38,11 @@ struct Case {
 
 std::string describe(const Case& c) {
     std::ostringstream s;
-    s << (c.spec.response == Response::Bessel ? "bessel" : "elliptic") << " N=" << c.spec.order;
-    if (c.spec.response == Response::Elliptic) {
-        s << " ripple " << c.spec.rippleDb;
-        if (c.spec.stopEdge) s << " stop " << *c.spec.stopEdge;
-        if (c.spec.attenuationDb) s << " att " << *c.spec.attenuationDb;
+    s << (c.request.response == Response::Bessel ? "bessel" : "elliptic") << " N=" << c.request.order;
+    if (c.request.response == Response::Elliptic) {
+        s << " ripple " << c.request.rippleDb;
+        if (c.request.stopEdge) s << " stop " << *c.request.stopEdge;
+        if (c.request.attenuationDb) s << " att " << *c.request.attenuationDb;
     }
     if (c.ends.doubly)
         s << " RL/RS " << c.ends.loadRatio;
@@ -71,19 +71,19 @@ std::vector<Case> randomCases() {
     std::vector<Case> cases;
     for (int n = 1; n <= 12; ++n) {
         Case c;
-        c.spec = {Response::Bessel, n, 0, {}, {}, {}};
+        c.request = {Response::Bessel, n, 0, {}, {}, {}};
         c.ends = ends();
         cases.push_back(c);
     }
     for (int n = 2; n <= 12; ++n) {
         for (int twice = 0; twice < 2; ++twice) {
             Case c;
-            c.spec = {Response::Elliptic, n, std::exp(std::log(0.01) + unit(random) * std::log(100.0)), {}, {}, {}};
+            c.request = {Response::Elliptic, n, std::exp(std::log(0.01) + unit(random) * std::log(100.0)), {}, {}, {}};
             c.ends = ends();
             if (twice == 0)
-                c.spec.stopEdge = 1.02 + unit(random) * 2;
+                c.request.stopEdge = 1.02 + unit(random) * 2;
             else
-                c.spec.attenuationDb = 15 + unit(random) * 105;
+                c.request.attenuationDb = 15 + unit(random) * 105;
             cases.push_back(c);
         }
     }
@@ -109,7 +109,7 @@ protected:
             for (double w : grid) in << ' ' << w;
             in << '\n';
             for (size_t i = 0; i < cases.size(); ++i) {
-                const ResponseSpec& s = cases[i].spec;
+                const ResponseRequest& s = cases[i].request;
                 in << i << (s.response == Response::Bessel ? " bessel " : " elliptic ") << s.order;
                 if (s.response == Response::Elliptic) {
                     in << ' ' << s.rippleDb;
@@ -146,8 +146,8 @@ std::vector<double> IdealResponses::grid;
 
 TEST_F(IdealResponses, LaddersHaveTheIdealResponse) {
     for (const Case& c : cases) {
-        const auto p = synthesis::synthesizePrototype(c.spec, c.ends);
-        if (c.spec.response == Response::Elliptic) {
+        const auto p = synthesis::synthesizePrototype(c.request, c.ends);
+        if (c.request.response == Response::Elliptic) {
             EXPECT_NEAR(p.stopEdge, c.edge, 1e-9 * c.edge) << describe(c);
             EXPECT_NEAR(p.attenuationDb, c.attenuationDb, 1e-7) << describe(c);
         } else {
@@ -156,7 +156,8 @@ TEST_F(IdealResponses, LaddersHaveTheIdealResponse) {
         for (const ladder::Ladder* l : {&p.first, &p.second}) {
             double worst = 0;
             for (size_t i = 0; i < grid.size(); ++i)
-                worst = std::max(worst, std::fabs(static_cast<double>(response_check::relativeDb(*l, grid[i])) - c.db[i]));
+                worst = std::max(worst,
+                                 std::fabs(static_cast<double>(response_check::relativeDb(*l, grid[i])) - c.db[i]));
             EXPECT_LT(worst, 1e-4) << describe(c) << (l == &p.first ? ", first" : ", second") << " variant";
             // The same ladder as a high-pass at 1 kHz and 50 ohms has the
             // response at Fc / w that the low-pass has at w (relative to the
@@ -171,7 +172,8 @@ TEST_F(IdealResponses, LaddersHaveTheIdealResponse) {
             const long double reference = highDb(grid[0]);
             worst = 0;
             for (size_t i = 0; i < grid.size(); ++i)
-                worst = std::max(worst, std::fabs(static_cast<double>(highDb(grid[i]) - reference) - (c.db[i] - c.db[0])));
+                worst = std::max(worst,
+                                 std::fabs(static_cast<double>(highDb(grid[i]) - reference) - (c.db[i] - c.db[0])));
             EXPECT_LT(worst, 1e-4) << describe(c) << " as a high-pass";
         }
     }
@@ -182,9 +184,9 @@ TEST_F(IdealResponses, LaddersHaveTheIdealResponse) {
 // t(w) / t0 = 1 - (w t0)^(2N) |H(jw)|^2 / theta_N(0)^2, theta_N(0) = (2N)! / (2^N N!).
 TEST_F(IdealResponses, BesselDelayIsMaximallyFlat) {
     for (const Case& c : cases) {
-        if (c.spec.response != Response::Bessel) continue;
-        const int n = c.spec.order;
-        const auto p = synthesis::synthesizePrototype(c.spec, c.ends);
+        if (c.request.response != Response::Bessel) continue;
+        const int n = c.request.order;
+        const auto p = synthesis::synthesizePrototype(c.request, c.ends);
         long double theta0 = 1;
         for (int i = n + 1; i <= 2 * n; ++i) theta0 *= i;
         theta0 /= std::pow(2.0L, n);
@@ -197,7 +199,8 @@ TEST_F(IdealResponses, BesselDelayIsMaximallyFlat) {
                 EXPECT_NEAR(static_cast<double>(t), c.delay[i], 1e-6 * c.delay[i]) << describe(c) << " w " << w;
                 const long double h2 = std::pow(10.0L, response_check::relativeDb(*l, w) / 10);
                 const long double theory = 1 - std::pow(w * t0, 2 * n) * h2 / (theta0 * theta0);
-                EXPECT_NEAR(static_cast<double>(t / t0), static_cast<double>(theory), 1e-6) << describe(c) << " w " << w;
+                EXPECT_NEAR(static_cast<double>(t / t0), static_cast<double>(theory), 1e-6)
+                    << describe(c) << " w " << w;
             }
         }
     }
@@ -209,15 +212,16 @@ TEST_F(IdealResponses, BesselDelayIsMaximallyFlat) {
 // attenuation grows without bound.
 TEST(EllipticLadders, StopBandMeetsTheAttenuationFromTheEdge) {
     for (const Case& c : randomCases()) {
-        if (c.spec.response != Response::Elliptic) continue;
-        const auto p = synthesis::synthesizePrototype(c.spec, c.ends);
-        if (c.spec.stopEdge) {
-            EXPECT_DOUBLE_EQ(p.stopEdge, *c.spec.stopEdge) << describe(c);
+        if (c.request.response != Response::Elliptic) continue;
+        const auto p = synthesis::synthesizePrototype(c.request, c.ends);
+        if (c.request.stopEdge) {
+            EXPECT_DOUBLE_EQ(p.stopEdge, *c.request.stopEdge) << describe(c);
         } else {
-            EXPECT_NEAR(p.attenuationDb, *c.spec.attenuationDb, 1e-9) << describe(c);
+            EXPECT_NEAR(p.attenuationDb, *c.request.attenuationDb, 1e-9) << describe(c);
         }
         const ladder::Ladder& l = p.first;
-        EXPECT_NEAR(static_cast<double>(-response_check::relativeDb(l, p.stopEdge)), p.attenuationDb, 1e-6) << describe(c);
+        EXPECT_NEAR(static_cast<double>(-response_check::relativeDb(l, p.stopEdge)), p.attenuationDb, 1e-6)
+            << describe(c);
         double least = 1e300;
         for (int i = 0; i <= 4000; ++i) {
             const double w = p.stopEdge * std::pow(1000.0, i / 4000.0);
@@ -231,9 +235,10 @@ TEST(EllipticLadders, StopBandMeetsTheAttenuationFromTheEdge) {
             low = std::min(low, db);
         }
         EXPECT_LT(high, 1e-9) << describe(c);
-        EXPECT_GT(low, -c.spec.rippleDb - 1e-9) << describe(c);
-        EXPECT_NEAR(static_cast<double>(response_check::relativeDb(l, 1)), -c.spec.rippleDb, 1e-9) << describe(c);
-        EXPECT_GT(static_cast<double>(-response_check::relativeDb(l, 1e4 * p.stopEdge)), p.attenuationDb + 40) << describe(c);
+        EXPECT_GT(low, -c.request.rippleDb - 1e-9) << describe(c);
+        EXPECT_NEAR(static_cast<double>(response_check::relativeDb(l, 1)), -c.request.rippleDb, 1e-9) << describe(c);
+        EXPECT_GT(static_cast<double>(-response_check::relativeDb(l, 1e4 * p.stopEdge)), p.attenuationDb + 40)
+            << describe(c);
     }
 }
 

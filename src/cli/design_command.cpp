@@ -174,8 +174,9 @@ double stopFrequency(const Place& p, double w, std::optional<double> near) {
     default: break;
     }
     const double f0 = p.band->f0, bw = p.band->bw;
-    const double upper = p.filter == ladder::FilterKind::BandPass ? (w * bw + std::sqrt(w * w * bw * bw + 4 * f0 * f0)) / 2
-                                                                  : (bw + std::sqrt(bw * bw + 4 * w * w * f0 * f0)) / (2 * w);
+    const double upper = p.filter == ladder::FilterKind::BandPass
+                             ? (w * bw + std::sqrt(w * w * bw * bw + 4 * f0 * f0)) / 2
+                             : (bw + std::sqrt(bw * bw + 4 * w * w * f0 * f0)) / (2 * w);
     return near && *near < f0 ? f0 * f0 / upper : upper;
 }
 
@@ -199,13 +200,13 @@ OrderPick pickOrder(const DesignOptions& o, const ResponseChoice& c) {
     const double wanted = positiveOption(o.attenuation, "--attenuation", "the attenuation", {"db"});
     if (c.response == synthesis::Response::Elliptic && !(wanted > c.rippleDb))
         throw Refusal{"the attenuation must exceed the ripple"};
-    synthesis::ResponseSpec spec;
-    spec.response = c.response;
-    spec.rippleDb = c.rippleDb;
-    spec.edge = o.edge == "3db" ? synthesis::Edge::ThreeDb : synthesis::Edge::Ripple;
+    synthesis::ResponseRequest request;
+    request.response = c.response;
+    request.rippleDb = c.rippleDb;
+    request.edge = o.edge == "3db" ? synthesis::Edge::ThreeDb : synthesis::Edge::Ripple;
     synthesis::OrderChoice choice;
     try {
-        choice = synthesis::smallestOrder(spec, normalisedStop(place, stopHz), wanted);
+        choice = synthesis::smallestOrder(request, normalisedStop(place, stopHz), wanted);
     } catch (const synthesis::SynthesisError& e) {
         throw Refusal{e.what()};
     }
@@ -225,8 +226,8 @@ EngineAnswers engineAnswersOf(const DesignOptions& o, const ResponseChoice& c, s
     EngineAnswers a;
     // A band design is the low-pass one at 1 rad/s, placed on the band afterwards.
     a.filter = place.band ? ladder::FilterKind::LowPass : place.filter;
-    a.spec.response = c.response;
-    a.spec.rippleDb = c.rippleDb;
+    a.request.response = c.response;
+    a.request.rippleDb = c.rippleDb;
     const bool elliptic = c.response == synthesis::Response::Elliptic;
     const bool automatic = order.has_value(); // the order searched: --stop is the edge, --attenuation was the goal
     if (!order) {
@@ -236,7 +237,7 @@ EngineAnswers engineAnswersOf(const DesignOptions& o, const ResponseChoice& c, s
     }
     if (*order < (elliptic ? 2 : 1) || *order > 12)
         throw Refusal{elliptic ? "N must be 2 to 12 for an elliptic response" : "N must be 1 to 12"};
-    a.spec.order = *order;
+    a.request.order = *order;
     if (!o.rs && !o.rl) throw Refusal{"at least one of --rs and --rl is required"};
     a.fc = place.band ? 1 / (2 * std::numbers::pi) : place.fc;
     a.singly = !(o.rs && o.rl);
@@ -245,10 +246,10 @@ EngineAnswers engineAnswersOf(const DesignOptions& o, const ResponseChoice& c, s
     if (o.rl) a.rl = positiveOption(o.rl, "--rl", "RL", {"ohms", "ohm", "\xce\xa9"});
     if (elliptic) {
         if (o.stop && (!o.attenuation || automatic)) {
-            a.spec.stopEdge = normalisedStop(place, positiveOption(o.stop, "--stop", "the stop-band edge", {"hz"}));
+            a.request.stopEdge = normalisedStop(place, positiveOption(o.stop, "--stop", "the stop-band edge", {"hz"}));
         } else if (o.attenuation && !o.stop) {
-            a.spec.attenuationDb = positiveOption(o.attenuation, "--attenuation", "the attenuation", {"db"});
-            if (!(*a.spec.attenuationDb > c.rippleDb)) throw Refusal{"the attenuation must exceed the ripple"};
+            a.request.attenuationDb = positiveOption(o.attenuation, "--attenuation", "the attenuation", {"db"});
+            if (!(*a.request.attenuationDb > c.rippleDb)) throw Refusal{"the attenuation must exceed the ripple"};
         } else if (o.stop) {
             throw Refusal{"give --stop or --attenuation, not both (both go with --order auto)"};
         } else {
@@ -287,7 +288,8 @@ int runDesignCommand(const DesignOptions& options, CommandOutput& io) {
             if (isBand(asked)) {
                 auto band = bandOfOptions(asked);
                 if (auto* refusal = std::get_if<std::string>(&band)) throw Refusal{*refusal};
-                const auto filter = asked.filter == "bandpass" ? ladder::FilterKind::BandPass : ladder::FilterKind::BandStop;
+                const auto filter =
+                    asked.filter == "bandpass" ? ladder::FilterKind::BandPass : ladder::FilterKind::BandStop;
                 outcome = designBand(answers, filter, std::get<ladder::Band>(band));
             } else {
                 outcome = designClosedForm(answers);

@@ -14,7 +14,8 @@ void addDesignOptions(CLI::App& design, DesignOptions& o) {
     design.add_option("-n,--order", o.order, "order, 1 to 12, or auto: the smallest that meets --attenuation at --stop")
         ->required()
         ->type_name("N|auto");
-    design.add_option("--response", o.response, "the response; absent: chebyshev with --ripple above 0, else butterworth")
+    design.add_option("--response", o.response,
+                      "the response; absent: chebyshev with --ripple above 0, else butterworth")
         ->check(CLI::IsMember({"butterworth", "chebyshev", "bessel", "elliptic"}))
         ->type_name("butterworth|chebyshev|bessel|elliptic");
     design.add_option("--ripple", o.ripple, "Chebyshev or elliptic pass-band ripple in dB; 0 or absent: Butterworth")

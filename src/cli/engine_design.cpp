@@ -54,7 +54,8 @@ std::string variantText(int number, const Ladder& l) {
             line += partText(arm.network);
         } else {
             line += arm.network.form == Network::Form::Series ? "series L-C  " : "parallel L-C";
-            forEachPart(arm.network, [&](const Network& part, const std::vector<int>&) { line += "  " + partText(part); });
+            forEachPart(arm.network,
+                        [&](const Network& part, const std::vector<int>&) { line += "  " + partText(part); });
         }
         text += line + "\n";
     }
@@ -65,10 +66,10 @@ std::string variantText(int number, const Ladder& l) {
 // keeps), then those that are in Hz or seconds for a low- or high-pass.
 std::string headingText(const EngineAnswers& a, const synthesis::Prototype& p) {
     std::string text;
-    if (a.spec.response == synthesis::Response::Bessel) {
-        text = "Bessel, order " + std::to_string(a.spec.order) + ", 3 dB edge\n";
+    if (a.request.response == synthesis::Response::Bessel) {
+        text = "Bessel, order " + std::to_string(a.request.order) + ", 3 dB edge\n";
     } else {
-        text = "Elliptic, order " + std::to_string(a.spec.order) + ", ripple " + plain(a.spec.rippleDb) +
+        text = "Elliptic, order " + std::to_string(a.request.order) + ", ripple " + plain(a.request.rippleDb) +
                " dB: at least " + plain(p.attenuationDb) + " dB from " + plain(p.stopEdge) + " times the edge\n";
     }
     if (!a.singly) {
@@ -81,7 +82,7 @@ std::string headingText(const EngineAnswers& a, const synthesis::Prototype& p) {
 std::string frequencyText(const EngineAnswers& a, const DesignSummary& s, const synthesis::Prototype& p) {
     const bool high = a.filter == FilterKind::HighPass;
     std::string text = std::string(high ? "High-pass" : "Low-pass") + "  Fc=" + scientific(a.fc) + " Hz\n";
-    if (a.spec.response == synthesis::Response::Bessel && !high)
+    if (a.request.response == synthesis::Response::Bessel && !high)
         text += "Group delay at DC: " + scientific(p.delayAtDc / (2 * std::numbers::pi * a.fc)) + " s\n";
     if (s.stopHz)
         text += "Stop band " + std::string(high ? "below " : "from ") + scientific(*s.stopHz) + " Hz\n";
@@ -95,7 +96,7 @@ EngineDesign designWithEngine(const EngineAnswers& a) {
     ends.doubly = !a.singly;
     ends.loadRatio = a.singly ? 1 : a.rl / a.rs;
     ends.resistorAtSource = a.resistorAtSource;
-    const synthesis::Prototype p = synthesis::synthesizePrototype(a.spec, ends);
+    const synthesis::Prototype p = synthesis::synthesizePrototype(a.request, ends);
 
     EngineDesign result;
     result.stopEdge = p.stopEdge;
@@ -103,10 +104,10 @@ EngineDesign designWithEngine(const EngineAnswers& a) {
     d.precision = Precision::Double;
     DesignSummary& s = d.summary;
     s.filter = a.filter;
-    s.order = a.spec.order;
-    const bool elliptic = a.spec.response == synthesis::Response::Elliptic;
+    s.order = a.request.order;
+    const bool elliptic = a.request.response == synthesis::Response::Elliptic;
     s.response = elliptic ? "elliptic" : "bessel";
-    s.rippleDb = elliptic ? a.spec.rippleDb : 0;
+    s.rippleDb = elliptic ? a.request.rippleDb : 0;
     s.edge = elliptic ? "ripple" : "3db";
     s.singly = a.singly;
     if (!a.singly || a.resistorAtSource) s.rs = a.rs;

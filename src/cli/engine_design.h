@@ -9,11 +9,11 @@
 
 #include "ladder/design.h"
 #include "ladder/normalised_ladder.h"
-#include "synthesis/response_spec.h"
+#include "synthesis/response_request.h"
 
 struct EngineAnswers {
     ladder::FilterKind filter = ladder::FilterKind::LowPass;
-    synthesis::ResponseSpec spec; // the stop edge normalised to Fc
+    synthesis::ResponseRequest request; // the stop edge normalised to Fc
     bool singly = false;
     double rs = 50;               // doubly terminated, or the one resistor at the source
     double rl = 50;               // doubly terminated, or the one resistor at the load

@@ -8,18 +8,19 @@
 
 namespace synthesis {
 
-Characteristic characteristicOf(const ResponseSpec& spec) {
-    const int lowest = spec.response == Response::Elliptic ? 2 : 1;
-    if (spec.order < lowest || spec.order > 12)
+Characteristic characteristicOf(const ResponseRequest& request) {
+    const int lowest = request.response == Response::Elliptic ? 2 : 1;
+    if (request.order < lowest || request.order > 12)
         throw RangeError("the order must be " + std::to_string(lowest) + " to 12");
-    const bool rippled = spec.response == Response::Chebyshev || spec.response == Response::Elliptic;
-    if (rippled && !(spec.rippleDb > 0 && spec.rippleDb <= kMaxRippleDb))
-        throw RangeError("the pass-band ripple must be above 0 and at most " + std::to_string(int(kMaxRippleDb)) + " dB");
-    switch (spec.response) {
-    case Response::Butterworth: return butterworthCharacteristic(spec.order);
-    case Response::Chebyshev: return chebyshevCharacteristic(spec.order, Real(spec.rippleDb), spec.edge);
-    case Response::Bessel: return besselCharacteristic(spec.order);
-    case Response::Elliptic: return ellipticCharacteristic(spec);
+    const bool rippled = request.response == Response::Chebyshev || request.response == Response::Elliptic;
+    if (rippled && !(request.rippleDb > 0 && request.rippleDb <= kMaxRippleDb))
+        throw RangeError("the pass-band ripple must be above 0 and at most " + std::to_string(int(kMaxRippleDb)) +
+                         " dB");
+    switch (request.response) {
+    case Response::Butterworth: return butterworthCharacteristic(request.order);
+    case Response::Chebyshev: return chebyshevCharacteristic(request.order, Real(request.rippleDb), request.edge);
+    case Response::Bessel: return besselCharacteristic(request.order);
+    case Response::Elliptic: return ellipticCharacteristic(request);
     }
     throw SynthesisError("unknown response");
 }

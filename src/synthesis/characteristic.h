@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "synthesis/polynomial.h"
-#include "synthesis/response_spec.h"
+#include "synthesis/response_request.h"
 
 namespace synthesis {
 
@@ -22,15 +22,15 @@ struct Characteristic {
 };
 
 // Throws SynthesisError for a response that does not exist as asked.
-Characteristic characteristicOf(const ResponseSpec& spec);
+Characteristic characteristicOf(const ResponseRequest& request);
 
 Characteristic butterworthCharacteristic(int order);
 Characteristic chebyshevCharacteristic(int order, const Real& rippleDb, Edge edge);
 Characteristic besselCharacteristic(int order);
-Characteristic ellipticCharacteristic(const ResponseSpec& spec);
+Characteristic ellipticCharacteristic(const ResponseRequest& request);
 // The least stop-band attenuation of an elliptic response with its edge or
-// attenuation as in spec, without building it (no upper limit).
-Real ellipticAttenuation(const ResponseSpec& spec);
+// attenuation as in request, without building it (no upper limit).
+Real ellipticAttenuation(const ResponseRequest& request);
 
 // Fills e from g (the factor with its zeros in the left half plane) and
 // delayAtDc from e.

@@ -85,21 +85,23 @@ struct Moduli {
     Real attenuationDb;
 };
 
-Moduli moduliOf(const ResponseSpec& spec) {
-    const int n = spec.order;
-    if (!(spec.rippleDb > 0 && spec.rippleDb <= kMaxRippleDb))
-        throw RangeError("the pass-band ripple must be above 0 and at most " + std::to_string(int(kMaxRippleDb)) + " dB");
-    const Real epsilon2 = pow(Real(10), Real(spec.rippleDb) / 10) - 1;
+Moduli moduliOf(const ResponseRequest& request) {
+    const int n = request.order;
+    if (!(request.rippleDb > 0 && request.rippleDb <= kMaxRippleDb))
+        throw RangeError("the pass-band ripple must be above 0 and at most " + std::to_string(int(kMaxRippleDb)) +
+                         " dB");
+    const Real epsilon2 = pow(Real(10), Real(request.rippleDb) / 10) - 1;
     Real k;
-    if (spec.stopEdge) {
-        if (!(*spec.stopEdge > 1)) throw RangeError("the stop-band edge must lie above the pass-band edge");
-        k = n % 2 == 0 ? modulusForModifiedEdge(n, Real(*spec.stopEdge)) : Real(1 / Real(*spec.stopEdge));
-    } else if (spec.attenuationDb) {
-        if (!(*spec.attenuationDb > spec.rippleDb))
+    if (request.stopEdge) {
+        if (!(*request.stopEdge > 1)) throw RangeError("the stop-band edge must lie above the pass-band edge");
+        k = n % 2 == 0 ? modulusForModifiedEdge(n, Real(*request.stopEdge)) : Real(1 / Real(*request.stopEdge));
+    } else if (request.attenuationDb) {
+        if (!(*request.attenuationDb > request.rippleDb))
             throw RangeError("the stop-band attenuation must exceed the pass-band ripple");
-        if (*spec.attenuationDb > kMaxAttenuationDb)
-            throw RangeError("the stop-band attenuation must be at most " + std::to_string(int(kMaxAttenuationDb)) + " dB");
-        const Real k1 = sqrt(epsilon2 / (pow(Real(10), Real(*spec.attenuationDb) / 10) - 1));
+        if (*request.attenuationDb > kMaxAttenuationDb)
+            throw RangeError("the stop-band attenuation must be at most " + std::to_string(int(kMaxAttenuationDb)) +
+                             " dB");
+        const Real k1 = sqrt(epsilon2 / (pow(Real(10), Real(*request.attenuationDb) / 10) - 1));
         k = complement(degreeModulus(n, complement(k1)));
     } else {
         throw RangeError("an elliptic response needs the stop-band edge or the attenuation");
@@ -110,13 +112,13 @@ Moduli moduliOf(const ResponseSpec& spec) {
 
 } // namespace
 
-Real ellipticAttenuation(const ResponseSpec& spec) { return moduliOf(spec).attenuationDb; }
+Real ellipticAttenuation(const ResponseRequest& request) { return moduliOf(request).attenuationDb; }
 
-Characteristic ellipticCharacteristic(const ResponseSpec& spec) {
-    const int n = spec.order;
-    const Real epsilon2 = pow(Real(10), Real(spec.rippleDb) / 10) - 1;
+Characteristic ellipticCharacteristic(const ResponseRequest& request) {
+    const int n = request.order;
+    const Real epsilon2 = pow(Real(10), Real(request.rippleDb) / 10) - 1;
     const bool even = n % 2 == 0;
-    const Moduli moduli = moduliOf(spec);
+    const Moduli moduli = moduliOf(request);
     if (moduli.attenuationDb > kMaxAttenuationDb)
         throw RangeError("this stop-band edge gives " + std::to_string(static_cast<long>(moduli.attenuationDb)) +
                          " dB, more than the " + std::to_string(int(kMaxAttenuationDb)) + " dB the synthesis holds");

@@ -64,8 +64,9 @@ Arm partArm(bool impedance, const Real& value) {
 Arm resonatorArm(bool impedance, const Real& a, const Real& w2) {
     if (impedance) {
         return Arm{"", Placement::Series,
-                   Network::combination(Network::Form::Parallel, {Network::part(PartKind::Inductor, elementValue(a / w2)),
-                                                                  Network::part(PartKind::Capacitor, elementValue(1 / a))})};
+                   Network::combination(Network::Form::Parallel,
+                                        {Network::part(PartKind::Inductor, elementValue(a / w2)),
+                                         Network::part(PartKind::Capacitor, elementValue(1 / a))})};
     }
     return Arm{"", Placement::Shunt,
                Network::combination(Network::Form::Series, {Network::part(PartKind::Inductor, elementValue(1 / a)),
@@ -203,7 +204,8 @@ std::vector<Complex> reflectionZeros(const Polynomial& p) {
             zeros.push_back(s);
     }
     if (onAxis.size() % 2) throw SynthesisError("the reflection zeros on the frequency axis are not in pairs");
-    std::sort(onAxis.begin(), onAxis.end(), [](const Complex& a, const Complex& b) { return abs(imag(a)) < abs(imag(b)); });
+    std::sort(onAxis.begin(), onAxis.end(),
+              [](const Complex& a, const Complex& b) { return abs(imag(a)) < abs(imag(b)); });
     for (size_t i = 0; i < onAxis.size(); i += 2) {
         const Real omega = (abs(imag(onAxis[i])) + abs(imag(onAxis[i + 1]))) / 2;
         zeros.push_back(Complex(Real(0), omega));
@@ -277,7 +279,8 @@ ladder::Ladder singlyTerminated(const Characteristic& c) {
 Network dualNetwork(const Network& n) {
     if (n.isPart())
         return Network::part(n.kind == PartKind::Inductor ? PartKind::Capacitor : PartKind::Inductor, n.value);
-    Network result = Network::combination(n.form == Network::Form::Series ? Network::Form::Parallel : Network::Form::Series, {});
+    const bool series = n.form == Network::Form::Series;
+    Network result = Network::combination(series ? Network::Form::Parallel : Network::Form::Series, {});
     for (const Network& child : n.parts) result.parts.push_back(dualNetwork(child));
     // A resonator lists its inductor first, as the synthesis makes it.
     if (result.parts.size() == 2 && result.parts[0].isPart() && result.parts[1].isPart() &&
@@ -350,9 +353,9 @@ ladder::Ladder scaledOf(const ladder::Ladder& l, double ohms) {
 
 namespace {
 
-Characteristic checkedCharacteristic(const ResponseSpec& spec) {
+Characteristic checkedCharacteristic(const ResponseRequest& request) {
     try {
-        return characteristicOf(spec);
+        return characteristicOf(request);
     } catch (const SynthesisError&) {
         throw;
     } catch (const std::exception& e) {
@@ -363,10 +366,10 @@ Characteristic checkedCharacteristic(const ResponseSpec& spec) {
 
 } // namespace
 
-Prototype synthesizePrototype(const ResponseSpec& spec, const Terminations& ends) {
+Prototype synthesizePrototype(const ResponseRequest& request, const Terminations& ends) {
     if (ends.doubly && !(ends.loadRatio > 0 && std::isfinite(ends.loadRatio)))
         throw RangeError("the resistance ratio must be positive and finite");
-    const Characteristic c = checkedCharacteristic(spec);
+    const Characteristic c = checkedCharacteristic(request);
     Prototype result;
     if (ends.doubly) {
         result.first = doublyTerminated(c, ends.loadRatio);

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "ladder/ladder.h"
-#include "synthesis/response_spec.h"
+#include "synthesis/response_request.h"
 
 namespace synthesis {
 
@@ -32,7 +32,7 @@ struct Prototype {
 
 // Throws SynthesisError when the response does not exist as asked or the
 // ladder cannot be realised with positive, finite elements.
-Prototype synthesizePrototype(const ResponseSpec& spec, const Terminations& ends);
+Prototype synthesizePrototype(const ResponseRequest& request, const Terminations& ends);
 
 // The dual ladder (series and shunt, inductors and capacitors, resistances
 // and conductances, ideal ends exchanged), the same ladder seen from its

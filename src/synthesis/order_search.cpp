@@ -14,22 +14,22 @@ namespace synthesis {
 
 namespace {
 
-double attenuationOf(const ResponseSpec& spec, double w) {
-    if (spec.response == Response::Elliptic) {
-        if (spec.order < 2 || spec.order > 12) throw RangeError("the order must be 2 to 12");
-        ResponseSpec edge = spec;
+double attenuationOf(const ResponseRequest& request, double w) {
+    if (request.response == Response::Elliptic) {
+        if (request.order < 2 || request.order > 12) throw RangeError("the order must be 2 to 12");
+        ResponseRequest edge = request;
         edge.stopEdge = w;
         edge.attenuationDb.reset();
         return static_cast<double>(ellipticAttenuation(edge));
     }
-    return static_cast<double>(synthesis::attenuationAt(characteristicOf(spec), Real(w)));
+    return static_cast<double>(synthesis::attenuationAt(characteristicOf(request), Real(w)));
 }
 
 } // namespace
 
-double attenuationAt(const ResponseSpec& spec, double w) {
+double attenuationAt(const ResponseRequest& request, double w) {
     try {
-        return attenuationOf(spec, w);
+        return attenuationOf(request, w);
     } catch (const SynthesisError&) {
         throw;
     } catch (const std::exception& e) {
@@ -37,15 +37,15 @@ double attenuationAt(const ResponseSpec& spec, double w) {
     }
 }
 
-OrderChoice smallestOrder(ResponseSpec spec, double stop, double attenuationDb) {
+OrderChoice smallestOrder(ResponseRequest request, double stop, double attenuationDb) {
     if (!(stop > 0) || !std::isfinite(stop)) throw RangeError("the stop-band frequency must be positive");
-    if (spec.response == Response::Elliptic && !(stop > 1))
+    if (request.response == Response::Elliptic && !(stop > 1))
         throw RangeError("the stop-band edge must lie above the pass-band edge");
     OrderChoice choice;
     choice.bestDb = -1;
-    for (int order = spec.response == Response::Elliptic ? 2 : 1; order <= 12; ++order) {
-        spec.order = order;
-        const double reached = attenuationAt(spec, stop);
+    for (int order = request.response == Response::Elliptic ? 2 : 1; order <= 12; ++order) {
+        request.order = order;
+        const double reached = attenuationAt(request, stop);
         choice.bestDb = std::max(choice.bestDb, reached);
         if (reached >= attenuationDb) {
             choice.found = true;

@@ -1,15 +1,15 @@
 // The smallest order of a response that meets a stop-band requirement.
 #pragma once
 
-#include "synthesis/response_spec.h"
+#include "synthesis/response_request.h"
 
 namespace synthesis {
 
 // Attenuation in dB, relative to the pass-band peak, of the response of
-// `spec` (its order included) at the normalised frequency w. An elliptic
+// `request` (its order included) at the normalised frequency w. An elliptic
 // response takes w as its stop-band edge and gives its least attenuation
 // from there on (which is its attenuation at w).
-double attenuationAt(const ResponseSpec& spec, double w);
+double attenuationAt(const ResponseRequest& request, double w);
 
 struct OrderChoice {
     bool found = false;
@@ -20,8 +20,8 @@ struct OrderChoice {
 
 // The smallest order (1 to 12; elliptic 2 to 12) whose response has at
 // least `attenuationDb` at the normalised frequency `stop`; the order in
-// `spec` is ignored. Throws SynthesisError for a response that does not
+// `request` is ignored. Throws SynthesisError for a response that does not
 // exist as asked.
-OrderChoice smallestOrder(ResponseSpec spec, double stop, double attenuationDb);
+OrderChoice smallestOrder(ResponseRequest request, double stop, double attenuationDb);
 
 } // namespace synthesis

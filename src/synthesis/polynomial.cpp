@@ -41,7 +41,10 @@ Real Polynomial::size() const {
 
 Polynomial operator+(const Polynomial& a, const Polynomial& b) {
     std::vector<Real> r(std::max(a.c.size(), b.c.size()));
-    for (size_t i = 0; i < r.size(); ++i) r[i] = a.coefficient(static_cast<int>(i)) + b.coefficient(static_cast<int>(i));
+    for (size_t i = 0; i < r.size(); ++i) {
+        const int k = static_cast<int>(i);
+        r[i] = a.coefficient(k) + b.coefficient(k);
+    }
     return Polynomial(std::move(r));
 }
 

@@ -14,7 +14,7 @@ enum class Response { Butterworth, Chebyshev, Bessel, Elliptic };
 // response to the ripple edge; a Chebyshev response to either.
 enum class Edge { Ripple, ThreeDb };
 
-struct ResponseSpec {
+struct ResponseRequest {
     Response response = Response::Butterworth;
     int order = 3;
     double rippleDb = 0;          // Chebyshev and elliptic: pass-band ripple
