@@ -1,6 +1,8 @@
 // Parsing a field pattern and rendering texts and numbers into its fields.
 #include "console/field_pattern.h"
 
+#include <array>
+
 #include "console/run_time_error.h"
 
 namespace {
@@ -146,6 +148,39 @@ std::vector<PatternElement> parseFieldPattern(std::string_view pattern) {
     return elements;
 }
 
+const std::vector<PatternElement>& parsedFieldPattern(std::string_view pattern) {
+    struct Kept {
+        std::string text;
+        std::vector<PatternElement> elements; // views into text
+    };
+    // The program writes about ten texts; a fuzzer writes any number, and
+    // then the oldest entry makes room.
+    constexpr size_t kKept = 32;
+    thread_local std::array<Kept, kKept> kept;
+    thread_local size_t used = 0;
+    thread_local size_t last = 0;
+    if (last < used && kept[last].text == pattern) return kept[last].elements;
+    for (size_t i = 0; i < used; ++i) {
+        if (kept[i].text == pattern) {
+            last = i;
+            return kept[i].elements;
+        }
+    }
+    std::vector<PatternElement> elements = parseFieldPattern(pattern);
+    const size_t slot = used < kKept ? used++ : (last + 1) % kKept;
+    Kept& entry = kept[slot];
+    entry.text.assign(pattern);
+    // The literal views move from the caller's text to the kept copy.
+    for (PatternElement& element : elements) {
+        if (element.kind == PatternElement::Kind::Literal)
+            element.literal = std::string_view(entry.text.data() + (element.literal.data() - pattern.data()),
+                                               element.literal.size());
+    }
+    entry.elements = std::move(elements);
+    last = slot;
+    return entry.elements;
+}
+
 void renderTextField(std::string& out, int width, std::string_view text) {
     const size_t shown = text.size() < static_cast<size_t>(width) ? text.size() : static_cast<size_t>(width);
     out.append(text.substr(0, shown));
@@ -163,7 +198,7 @@ void renderNumericField(std::string& out, const NumericField& field, const Decim
 }
 
 bool renderPattern(std::string& out, const std::vector<PatternElement>& pattern,
-                   const std::vector<PatternItem>& items) {
+                   std::span<const PatternItem> items) {
     const size_t size = pattern.size();
     size_t at = size; // the element the next item goes to; size: start over
     for (const PatternItem& item : items) {

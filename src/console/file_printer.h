@@ -26,6 +26,7 @@ public:
     // created when missing (but a missing name under /dev is a missing
     // device); a terminal is set raw; bytes pass unchanged.
     void putByte(unsigned char byte) override;
+    void putBytes(std::string_view bytes) override;
     void flush() override;
     void close() override;
 

@@ -61,6 +61,20 @@ void LineModeTerminal::putChar(unsigned char c) {
     if (pending_.size() >= kOutputLimit) flush();
 }
 
+void LineModeTerminal::putText(std::string_view text) {
+    if (text.empty()) return;
+    swallowEndLine_ = false;
+    for (unsigned char c : text) {
+        if (c < 32 || c == 127) c = ' ';
+        pending_.push_back(static_cast<char>(c));
+        if (++column_ > kScreenWidth) {
+            pending_.push_back('\n');
+            nextLine();
+        }
+        if (pending_.size() >= kOutputLimit) flush();
+    }
+}
+
 void LineModeTerminal::endLine() {
     if (swallowEndLine_) {
         // Enter at the terminal already moved the cursor to the next line.
