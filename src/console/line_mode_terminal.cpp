@@ -64,10 +64,22 @@ void LineModeTerminal::putChar(unsigned char c) {
 void LineModeTerminal::putText(std::string_view text) {
     if (text.empty()) return;
     swallowEndLine_ = false;
-    for (unsigned char c : text) {
-        if (c < 32 || c == 127) c = ' ';
-        pending_.push_back(static_cast<char>(c));
-        if (++column_ > kScreenWidth) {
+    while (!text.empty()) {
+        // The run up to the end of the line or to the output limit, in one
+        // piece; then what putChar does at that point.
+        size_t run = static_cast<size_t>(kScreenWidth + 1 - column_);
+        if (run > text.size()) run = text.size();
+        const size_t room = pending_.size() < kOutputLimit ? kOutputLimit - pending_.size() : 1;
+        if (run > room) run = room;
+        const size_t from = pending_.size();
+        pending_.append(text.data(), run);
+        for (size_t i = from; i < pending_.size(); ++i) {
+            const unsigned char c = static_cast<unsigned char>(pending_[i]);
+            if (c < 32 || c == 127) pending_[i] = ' ';
+        }
+        text.remove_prefix(run);
+        column_ += static_cast<int>(run);
+        if (column_ > kScreenWidth) {
             pending_.push_back('\n');
             nextLine();
         }

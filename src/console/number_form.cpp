@@ -40,6 +40,10 @@ constexpr std::array<ThreeWords, kMaxFivePower + 1> makePowersOfFive() {
 
 constexpr std::array<ThreeWords, kMaxFivePower + 1> kPowersOfFive = makePowersOfFive();
 
+constexpr char kDigitPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                               "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                               "8081828384858687888990919293949596979899";
+
 constexpr uint64_t kTenTo16 = 10000000000000000;
 constexpr uint64_t kTenTo17 = 100000000000000000;
 
@@ -153,13 +157,15 @@ DecimalDigits decimalDigits(float value) {
     DecimalDigits number;
     number.negative = (bits >> 31) != 0;
     number.pointPos = pointPos;
-    int count = DecimalDigits::kMaxDigits;
-    while (kept % 10 == 0) {
-        kept /= 10;
-        --count;
+    // Two halves of eight digits each, two digits at a time.
+    uint32_t halves[2] = {static_cast<uint32_t>(kept / 100000000), static_cast<uint32_t>(kept % 100000000)};
+    for (int h = 0; h < 2; ++h) {
+        uint32_t v = halves[h];
+        for (int i = 6; i >= 0; i -= 2, v /= 100) std::memcpy(number.digit + 8 * h + i, kDigitPairs + 2 * (v % 100), 2);
     }
+    int count = DecimalDigits::kMaxDigits;
+    while (number.digit[count - 1] == '0') --count;
     number.count = count;
-    for (int i = count - 1; i >= 0; --i, kept /= 10) number.digit[i] = static_cast<char>('0' + kept % 10);
     return number;
 }
 

@@ -13,34 +13,39 @@ namespace {
 
 constexpr int kLineWidth = 80;
 
-// The bytes with the printer's rules applied, handed to the device in
-// pieces of at most a buffer's worth.
+// The bytes with the printer's rules applied. Runs of printable bytes that
+// stay short of column 80 go to the device as they are; a byte that a rule
+// applies to goes with what the rule adds.
 void sendPrinterBytes(Console& console, std::string_view bytes) {
-    char out[256];
-    size_t used = 0;
-    int count = console.printerCount;
-    for (unsigned char byte : bytes) {
-        if (used + 3 > sizeof out) {
-            console.printerCount = count;
-            console.printer.putBytes(std::string_view(out, used));
-            used = 0;
+    while (!bytes.empty()) {
+        // A count already past 79 (never reached by these rules) goes on counting.
+        const int count = console.printerCount;
+        const size_t limit = count < kLineWidth - 1 ? static_cast<size_t>(kLineWidth - 1 - count)
+                             : count >= kLineWidth ? bytes.size()
+                                                   : 0;
+        size_t run = 0;
+        while (run < bytes.size() && run < limit && static_cast<unsigned char>(bytes[run]) >= 32) ++run;
+        if (run > 0) {
+            console.printerCount += static_cast<int>(run);
+            console.printer.putBytes(bytes.substr(0, run));
+            bytes.remove_prefix(run);
+            continue;
         }
-        out[used++] = static_cast<char>(byte);
+        const unsigned char byte = static_cast<unsigned char>(bytes[0]);
+        bytes.remove_prefix(1);
         if (byte == 13) {
-            out[used++] = 10;
-            count = 0;
+            console.printer.putBytes("\r\n");
+            console.printerCount = 0;
         } else if (byte >= 32) {
-            if (++count == kLineWidth) {
-                out[used++] = 13;
-                out[used++] = 10;
-                count = 0;
-            }
-        } else if (byte == 8 && count > 0) {
-            --count;
+            // The byte that reaches column 80 ends the line.
+            const char withLineEnd[3] = {static_cast<char>(byte), 13, 10};
+            console.printer.putBytes(std::string_view(withLineEnd, 3));
+            console.printerCount = 0;
+        } else {
+            console.printer.putBytes(std::string_view(reinterpret_cast<const char*>(&byte), 1));
+            if (byte == 8 && console.printerCount > 0) --console.printerCount;
         }
     }
-    console.printerCount = count;
-    if (used > 0) console.printer.putBytes(std::string_view(out, used));
 }
 
 void send(Console& console, OutputChannel channel, std::string_view bytes) {
