@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "console/control_bytes.h"
 #include "console/front_end.h"
 #include "console/run_time_error.h"
 
@@ -71,11 +72,14 @@ void LineModeTerminal::putText(std::string_view text) {
         if (run > text.size()) run = text.size();
         const size_t room = pending_.size() < kOutputLimit ? kOutputLimit - pending_.size() : 1;
         if (run > room) run = room;
+        const bool controls = hasControlByte(text.substr(0, run), true);
         const size_t from = pending_.size();
         pending_.append(text.data(), run);
-        for (size_t i = from; i < pending_.size(); ++i) {
-            const unsigned char c = static_cast<unsigned char>(pending_[i]);
-            if (c < 32 || c == 127) pending_[i] = ' ';
+        if (controls) {
+            for (size_t i = from; i < pending_.size(); ++i) {
+                const unsigned char c = static_cast<unsigned char>(pending_[i]);
+                if (c < 32 || c == 127) pending_[i] = ' ';
+            }
         }
         text.remove_prefix(run);
         column_ += static_cast<int>(run);

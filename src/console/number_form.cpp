@@ -100,19 +100,6 @@ void carryUp(DecimalDigits& number) {
     ++number.pointPos;
 }
 
-// Digit string and point position from an exact digit sequence with one
-// digit more than is kept, rounded half up to 16 digits.
-DecimalDigits fromExactDigits(bool negative, const char* digits, int length, int pointPos) {
-    DecimalDigits number;
-    number.negative = negative;
-    number.pointPos = pointPos;
-    number.count = length < DecimalDigits::kMaxDigits ? length : DecimalDigits::kMaxDigits;
-    std::memcpy(number.digit, digits, static_cast<size_t>(number.count));
-    if (length > DecimalDigits::kMaxDigits && digits[DecimalDigits::kMaxDigits] >= '5') carryUp(number);
-    removeTrailingZeros(number);
-    return number;
-}
-
 // The exponent form's exponent: "E", its sign, at least two digits.
 void appendExponent(std::string& out, int exponent) {
     out += 'E';
@@ -170,15 +157,19 @@ DecimalDigits decimalDigits(float value) {
 }
 
 DecimalDigits decimalDigits(int16_t value) {
+    DecimalDigits number;
+    number.negative = value < 0;
     int magnitude = value < 0 ? -static_cast<int>(value) : value;
-    char reversed[5];
-    int length = 0;
-    for (; magnitude != 0; magnitude /= 10) reversed[length++] = static_cast<char>('0' + magnitude % 10);
-    // As large as the exact digits of a real, so that the shared rounding
-    // code reads no further than its buffer in any case.
-    char digits[DecimalDigits::kMaxDigits + 1] = {};
-    for (int i = 0; i < length; ++i) digits[i] = reversed[length - 1 - i];
-    return fromExactDigits(value < 0, digits, length, length);
+    if (magnitude == 0) {
+        number.negative = false;
+        return number;
+    }
+    int length = magnitude >= 10000 ? 5 : magnitude >= 1000 ? 4 : magnitude >= 100 ? 3 : magnitude >= 10 ? 2 : 1;
+    number.pointPos = length;
+    for (int i = length - 1; i >= 0; --i, magnitude /= 10) number.digit[i] = static_cast<char>('0' + magnitude % 10);
+    while (number.digit[length - 1] == '0') --length;
+    number.count = length;
+    return number;
 }
 
 void roundToDigits(DecimalDigits& number, int keep) {

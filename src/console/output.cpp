@@ -5,6 +5,7 @@
 // hands its characters to the channel in one piece.
 #include "console/output.h"
 
+#include "console/control_bytes.h"
 #include "console/field_pattern.h"
 #include "console/number_form.h"
 #include "console/run_time_error.h"
@@ -23,8 +24,11 @@ void sendPrinterBytes(Console& console, std::string_view bytes) {
         const size_t limit = count < kLineWidth - 1 ? static_cast<size_t>(kLineWidth - 1 - count)
                              : count >= kLineWidth ? bytes.size()
                                                    : 0;
-        size_t run = 0;
-        while (run < bytes.size() && run < limit && static_cast<unsigned char>(bytes[run]) >= 32) ++run;
+        size_t run = limit < bytes.size() ? limit : bytes.size();
+        if (hasControlByte(bytes.substr(0, run), false)) {
+            run = 0;
+            while (run < bytes.size() && run < limit && static_cast<unsigned char>(bytes[run]) >= 32) ++run;
+        }
         if (run > 0) {
             console.printerCount += static_cast<int>(run);
             console.printer.putBytes(bytes.substr(0, run));

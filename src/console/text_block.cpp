@@ -1,6 +1,8 @@
 // The column count of a block rendered ahead, by the rules of its channel.
 #include "console/text_block.h"
 
+#include "console/control_bytes.h"
+
 namespace {
 
 constexpr int kLineWidth = 80;
@@ -18,9 +20,7 @@ void TextBlock::start(OutputChannel channel, int column) {
 
 void TextBlock::put(std::string_view bytes) {
     text_.append(bytes);
-    bool controls = false;
-    for (unsigned char c : bytes) controls |= c < 32;
-    if (!controls) {
+    if (!hasControlByte(bytes, false)) {
         // One column a character on both channels, column 1 of the next
         // line after column 80.
         column_ = (column_ - 1 + static_cast<int>(bytes.size() % kLineWidth)) % kLineWidth + 1;
