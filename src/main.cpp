@@ -1,13 +1,21 @@
-// The program: the design loop on the console chosen for this run.
+// The program: with arguments the command line (options and the design
+// command), without any the design loop on the console chosen for this run.
 #include <csignal>
+#include <iostream>
+#include <string>
+#include <vector>
 
+#include "cli/command_line.h"
 #include "console/file_printer.h"
 #include "console/front_end.h"
 #include "console/session.h"
 #include "dialogue/design_loop.h"
 #include "dialogue/design_record.h"
+#include "export/atomic_file.h"
 
-int main() {
+namespace {
+
+int runDialogue() {
     installSignalHandlers();
     DesignRecord record;
     std::unique_ptr<Terminal> screen = chooseFrontEnd();
@@ -24,4 +32,19 @@ int main() {
         std::raise(signal);
     }
     return 0;
+}
+
+int runArguments(int argc, char** argv) {
+    // A file-size limit makes a write fail (and be reported) instead of
+    // killing the process.
+    std::signal(SIGXFSZ, SIG_IGN);
+    CommandOutput io{std::cout, std::cerr, exports::writeFileAtomically};
+    return runCommandLine(std::vector<std::string>(argv + 1, argv + argc), io);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1) return runArguments(argc, argv);
+    return runDialogue();
 }

@@ -1,18 +1,16 @@
-// Test helper: runs the synthesis steps of one design in the order the
-// design loop calls them, and the scaling after them, on a record filled as
-// at start-up, with a virtual screen to catch the lines an unrealizable load
-// resistance writes.
+// Test helper: runs one design through the product's design pass (the
+// steps in the loop's order) on a record filled as at start-up, with a
+// virtual screen to catch the lines an unrealizable load resistance writes.
 #pragma once
 
 #include "console/console.h"
 #include "console/printer_device.h"
 #include "console/virtual_screen.h"
 #include "dialogue/design_record.h"
-#include "report/component_scaling.h"
-#include "synthesis/doubly_terminated.h"
-#include "synthesis/response_parameters.h"
-#include "synthesis/singly_terminated.h"
-#include "synthesis/three_db_conversion.h"
+#include "dialogue/design_pass.h"
+
+#include <stdexcept>
+#include <string>
 
 namespace steps {
 
@@ -29,46 +27,33 @@ struct Answers {
     int16_t side = Source; // singly terminated: where the one resistor (RS) is
 };
 
-// The prototype of one design: termination terms, sine terms, response,
-// the doubly or singly terminated recurrence and the 3 dB conversion.
-inline void synthesize(DesignRecord& r, Console& console, const Answers& a) {
-    r.N = a.N;
-    r.Am = a.Am;
-    r.termination = a.termination;
-    if (a.termination == Doubly) {
-        r.RS = a.RS;
-        r.RL = a.RL;
-        computeTerminationTerms(r);
-    }
-    computeSineTerms(r);
-    if (r.Am <= 0) {
-        setButterworthResponse(r);
-    } else {
-        r.responseKind = a.bandwidth;
-        computeChebyshevResponse(r);
-    }
-    if (r.termination == Singly) {
-        synthesizeSingly(r);
-    } else {
-        synthesizeDoubly(r, console);
-    }
-    if (r.responseKind >= 2) convertToThreeDb(r);
+// The answers as the product's design pass takes them.
+inline DesignAnswers passAnswers(const Answers& a) {
+    DesignAnswers answers;
+    answers.type = a.type;
+    answers.N = a.N;
+    answers.Am = a.Am;
+    answers.termination = a.termination;
+    answers.RS = a.RS;
+    answers.RL = a.RL;
+    answers.bandwidth = a.bandwidth;
+    answers.Fc = a.Fc;
+    answers.side = a.side;
+    answers.resistance = a.RS;
+    return answers;
 }
 
-// The prototype, then the scaling as the design loop runs it: the filter
-// type is set before the steps, the cut-off frequency after them, and a
-// singly terminated design takes its side and its one resistance with it.
+// The whole design through the product's pass; the answers must be ones the
+// dialogue accepts.
 inline void synthesizeAndScale(DesignRecord& r, Console& console, const Answers& a) {
-    r.Type = a.type;
-    synthesize(r, console, a);
-    r.Fc = a.Fc;
-    if (r.termination == Doubly) {
-        scaleDoubly(r);
-    } else {
-        r.caseCode = a.side;
-        r.RS = a.RS;
-        scaleSingly(r);
-    }
+    const std::string refusal = runDesignPass(r, console, passAnswers(a));
+    if (!refusal.empty()) throw std::invalid_argument("refused answers: " + refusal);
+}
+
+// The prototype of one design, without the dialogue's refusals, so that the
+// steps' own failures can be reached.
+inline void synthesize(DesignRecord& r, Console& console, const Answers& a) {
+    designPrototype(r, console, passAnswers(a), AnswerChecks::Skip);
 }
 
 // A record filled as at start-up, with its console.

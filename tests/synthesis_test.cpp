@@ -11,7 +11,11 @@
 #include "console/checked_math.h"
 #include "console/run_time_error.h"
 #include "design_steps.h"
+#include "synthesis/doubly_terminated.h"
 #include "synthesis/hyperbolic.h"
+#include "synthesis/response_parameters.h"
+#include "synthesis/singly_terminated.h"
+#include "synthesis/three_db_conversion.h"
 
 namespace {
 

@@ -8,13 +8,11 @@
 #include "console/prompted_input.h"
 #include "console/run_time_error.h"
 #include "dialogue/answer_checks.h"
-#include "report/component_scaling.h"
+#include "dialogue/design_pass.h"
+#include "ladder/variant_layout.h"
 #include "report/printed_report.h"
 #include "report/screen_report.h"
-#include "synthesis/doubly_terminated.h"
 #include "synthesis/response_parameters.h"
-#include "synthesis/singly_terminated.h"
-#include "synthesis/three_db_conversion.h"
 
 namespace {
 
@@ -27,9 +25,7 @@ enum class Step {
     ResistorQuestion,
     ResponseParameters,
     BandwidthQuestion,
-    DoublyPrototype,
-    SinglyPrototype,
-    ThreeDbConversion,
+    Prototype,
     PrototypeReport,
     FrequencyQuestion,
     SideQuestion,
@@ -84,8 +80,7 @@ Step responseParameters(DesignRecord& r) {
     computeSineTerms(r);
     if (r.Am > 0) return Step::BandwidthQuestion;
     setButterworthResponse(r);
-    if (r.termination == Doubly) return Step::DoublyPrototype;
-    if (r.termination == Singly) return Step::SinglyPrototype;
+    if (r.termination == Doubly || r.termination == Singly) return Step::Prototype;
     // Codes 3 to 254 still ask for the bandwidth; -1 is no branch here.
     if (r.termination >= 3 && r.termination <= 254) return Step::BandwidthQuestion;
     raiseRunTimeError("Illegal function call");
@@ -95,12 +90,7 @@ Step bandwidthQuestion(DesignRecord& r, Console& console) {
     askQuestion(console, "Specify:  1. Ripple BW, 2. 3 dB BW", {IntegerField(r.responseKind)},
                 bandwidthAnswerCheck(r));
     computeChebyshevResponse(r);
-    return r.termination == Singly ? Step::SinglyPrototype : Step::DoublyPrototype;
-}
-
-Step threeDbConversion(DesignRecord& r) {
-    if (r.responseKind >= Chebyshev3dBBw) convertToThreeDb(r);
-    return Step::PrototypeReport;
+    return Step::Prototype;
 }
 
 Step prototypeReport(DesignRecord& r, Console& console) {
@@ -115,7 +105,7 @@ Step frequencyQuestion(DesignRecord& r, Console& console) {
     askQuestion(console, "Fc", {RealField(r.Fc)});
     if (r.Fc < 0) return Step::EndOfRun;
     if (r.Fc == 0) return Step::TitleScreen;
-    scaleDoubly(r);
+    scaleVariants(r);
     return Step::VariantListings;
 }
 
@@ -131,20 +121,13 @@ Step singlyValuesQuestion(DesignRecord& r, Console& console) {
     writeText(console, kScreen, r.caseCode == Source ? "Fc(Hz), RS" : "Fc(Hz), RL");
     // The resistance goes into RS whichever end carries it.
     askQuestion(console, "", {RealField(r.Fc), RealField(r.RS)}, singlyValuesCheck(r));
-    scaleSingly(r);
+    scaleVariants(r);
     return Step::VariantListings;
 }
 
 Step variantListings(DesignRecord& r, Console& console) {
     for (int16_t variant = 1; variant <= 2; ++variant) {
-        r.loopI = variant;
-        if (r.termination != Singly) {
-            r.tableColumn =
-                static_cast<int16_t>(8 * (r.Type - 1) + 4 * (r.resistorOrder - 1) + 2 * r.orderParity + variant);
-        } else {
-            r.headingIndex = static_cast<int16_t>(2 * (r.caseCode - 1) + variant);
-            r.tableColumn = static_cast<int16_t>(8 * (r.Type - 1) + 4 * r.orderParity + r.headingIndex);
-        }
+        selectVariant(r, variant);
         showVariantReport(r, console, variant);
         offerPrintedReport(r, console);
     }
@@ -159,9 +142,7 @@ Step runStep(Step step, DesignRecord& r, Console& console) {
     case Step::ResistorQuestion: return resistorQuestion(r, console);
     case Step::ResponseParameters: return responseParameters(r);
     case Step::BandwidthQuestion: return bandwidthQuestion(r, console);
-    case Step::DoublyPrototype: synthesizeDoubly(r, console); return Step::ThreeDbConversion;
-    case Step::SinglyPrototype: synthesizeSingly(r); return Step::ThreeDbConversion;
-    case Step::ThreeDbConversion: return threeDbConversion(r);
+    case Step::Prototype: synthesizePrototype(r, console); return Step::PrototypeReport;
     case Step::PrototypeReport: return prototypeReport(r, console);
     case Step::FrequencyQuestion: return frequencyQuestion(r, console);
     case Step::SideQuestion: return sideQuestion(r, console);

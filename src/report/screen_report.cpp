@@ -11,6 +11,7 @@
 #include "console/checked_math.h"
 #include "console/output.h"
 #include "console/text_block.h"
+#include "ladder/variant_layout.h"
 #include "report/report_blocks.h"
 
 namespace {
@@ -106,11 +107,10 @@ void renderPrototypeBlock(const DesignRecord& r, TextBlock& block) {
 }
 
 void renderElementListing(DesignRecord& r, TextBlock& block, int16_t variant) {
-    // Three entries a line at columns 1, 21 and 41; the kinds alternate from
-    // the one the table gives for the first element of this variant.
+    // Three entries a line at columns 1, 21 and 41.
     r.listColumn = 1;
-    r.elementKind = r.firstElementTable[isSingly(r) ? Singly : Doubly][r.tableColumn];
     for (int k = 1; k <= r.N && k <= kMaxOrder; ++k) {
+        r.elementKind = elementKindAt(r, r.tableColumn, k);
         moveToColumn(block, r.listColumn);
         writePattern(block, r.elementPattern,
                      {r.elementLetter[r.elementKind], static_cast<int16_t>(k), r.ladderValue[variant][k]});
@@ -119,7 +119,6 @@ void renderElementListing(DesignRecord& r, TextBlock& block, int16_t variant) {
             r.listColumn = 1;
             endLine(block);
         }
-        r.elementKind = static_cast<int16_t>(3 - r.elementKind);
     }
     if (r.listColumn > 1) endLine(block);
 }
@@ -164,6 +163,8 @@ void showVariantReport(DesignRecord& r, Console& console, int16_t variant) {
 }
 
 void writeElementListing(DesignRecord& r, Console& console, OutputChannel channel, int16_t variant) {
+    // The kinds follow from the termination and the first kind of this
+    // variant's table column.
     const int16_t firstKind = r.firstElementTable[isSingly(r) ? Singly : Doubly][r.tableColumn];
     inputs.clear();
     inputs.add(isSingly(r));

@@ -1,0 +1,99 @@
+// The design command: read the numbers, refuse what the dialogue refuses,
+// design, then hand the design to the writer of the format.
+#include "cli/design_command.h"
+
+#include "cli/closed_form_design.h"
+#include "cli/engineering_number.h"
+#include "console/run_time_error.h"
+#include "export/csv_writer.h"
+#include "export/json_writer.h"
+#include "export/spice_writer.h"
+
+namespace {
+
+// A refused value: exit status 2 with its message.
+struct Refusal {
+    std::string message;
+};
+
+float realOption(const std::optional<std::string>& text, const char* option,
+                 const std::vector<std::string_view>& units) {
+    std::optional<float> value = parseEngineeringReal(*text, units);
+    if (!value) throw Refusal{std::string("malformed number for ") + option + ": '" + *text + "'"};
+    return *value;
+}
+
+// A resistance. A negative one names no resistor; 0 is left to the
+// dialogue's own checks, which refuse it with their messages.
+float resistanceOption(const std::optional<std::string>& text, const char* option, const char* name) {
+    const float value = realOption(text, option, {"ohms", "ohm", "\xce\xa9"});
+    if (value < 0) throw Refusal{std::string(name) + " must be above 0"};
+    return value;
+}
+
+DesignAnswers answersOf(const DesignOptions& o) {
+    DesignAnswers a;
+    a.type = o.filter == "highpass" ? HighPass : LowPass;
+    std::optional<int16_t> order = parseDialogueInteger(*o.order);
+    if (!order) throw Refusal{"malformed number for --order: '" + *o.order + "'"};
+    a.N = *order;
+    if (o.ripple) {
+        a.Am = realOption(o.ripple, "--ripple", {"db"});
+        if (a.Am < 0) throw Refusal{"ripple must not be negative"};
+    }
+    a.bandwidth = o.edge == "3db" ? Chebyshev3dBBw : ChebyshevRippleBw;
+    if (!o.rs && !o.rl) throw Refusal{"at least one of --rs and --rl is required"};
+    a.Fc = realOption(o.fc, "--fc", {"hz"});
+    if (a.Fc == 0) throw Refusal{"Fc must not be 0"};
+    if (a.Fc < 0) throw Refusal{"Fc must be above 0"};
+    if (o.rs && o.rl) {
+        a.termination = Doubly;
+        a.RS = resistanceOption(o.rs, "--rs", "RS");
+        // The dialogue takes RS = 0 as "start again"; here it is no design.
+        if (a.RS == 0) throw Refusal{"RS must not be 0"};
+        a.RL = realOption(o.rl, "--rl", {"ohms", "ohm", "\xce\xa9"}); // the dialogue refuses RL/RS <= 0
+    } else {
+        a.termination = Singly;
+        a.side = o.rs ? Source : Load;
+        a.resistance = o.rs ? resistanceOption(o.rs, "--rs", "RS") : resistanceOption(o.rl, "--rl", "RL");
+    }
+    return a;
+}
+
+std::string formatted(const ladder::Design& d, const DesignOptions& o) {
+    if (o.format == "json") return exports::designJson(d);
+    if (o.format == "csv") return exports::designCsv(d);
+    if (o.format == "spice") return exports::designSpice(d, o.variant);
+    return d.listingText;
+}
+
+} // namespace
+
+int runDesignCommand(const DesignOptions& options, CommandOutput& io) {
+    std::string result;
+    try {
+        auto outcome = designClosedForm(answersOf(options));
+        if (auto* refusal = std::get_if<std::string>(&outcome)) throw Refusal{*refusal};
+        result = formatted(std::get<ladder::Design>(outcome), options);
+    } catch (const Refusal& refusal) {
+        io.err << "lcladder design: " << refusal.message << "\n";
+        return 2;
+    } catch (const RunTimeError& error) {
+        io.err << "lcladder design: " << error.message << "\n";
+        return 1;
+    }
+    if (options.output) {
+        if (std::string reason = io.writeFile(*options.output, result); !reason.empty()) {
+            io.err << "lcladder design: cannot write " << *options.output << ": " << reason << "\n";
+            return 1;
+        }
+        return 0;
+    }
+    io.out << result;
+    io.out.flush();
+    if (!io.out) {
+        io.err << "lcladder design: cannot write standard output\n";
+        return 1;
+    }
+    return 0;
+}

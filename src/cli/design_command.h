@@ -1,0 +1,22 @@
+// `lcladder design`: one design from its options, written in the chosen
+// format to standard output or a file.
+#pragma once
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "cli/design_options.h"
+
+// Where the command's output goes. writeFile writes a whole file or nothing
+// and returns an empty text or the reason it failed.
+struct CommandOutput {
+    std::ostream& out;
+    std::ostream& err;
+    std::function<std::string(const std::string& path, std::string_view content)> writeFile;
+};
+
+// Exit status: 0 done, 1 a run-time failure or an output that could not be
+// written, 2 a refused value (the message is on err).
+int runDesignCommand(const DesignOptions& options, CommandOutput& io);

@@ -1,0 +1,24 @@
+// The options of `lcladder design`, as typed: the numbers stay text until
+// the command reads them with the dialogue's number rules.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+struct DesignOptions {
+    std::string filter = "lowpass"; // lowpass, highpass
+    std::optional<std::string> order;
+    std::optional<std::string> ripple;
+    std::string edge = "ripple";    // ripple, 3db
+    std::optional<std::string> rs;
+    std::optional<std::string> rl;
+    std::optional<std::string> fc;
+    std::string format = "text";    // text, json, csv, spice
+    std::optional<std::string> output;
+    int variant = 1;                // the variant on the SPICE test bench
+};
+
+// Adds the options to the design subcommand, writing into options.
+void addDesignOptions(CLI::App& design, DesignOptions& options);

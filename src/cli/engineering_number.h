@@ -1,0 +1,18 @@
+// Numbers on the command line: what the dialogue's answer reader takes (the
+// same 32-bit result, bit for bit), plus an engineering prefix and a unit:
+// 10M, 10MHz, 2.2k, 4.7kohm, 100n, 0.5dB. The prefixes are p n u (or the
+// micro sign) m k M G, and meg (any case) for mega as SPICE writes it; "M"
+// is mega, "m" milli; "K" is kilo too.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A real with an optional prefix and one of the units given (matched
+// without regard to case, e.g. {"hz"}). Nothing for a malformed number, a
+// unit not in the list, or a value beyond the 32-bit range.
+std::optional<float> parseEngineeringReal(std::string_view text, const std::vector<std::string_view>& units);
+// An integer as the dialogue reads it (a fraction rounds half to even).
+std::optional<int16_t> parseDialogueInteger(std::string_view text);

@@ -1,0 +1,156 @@
+// Netlist rules kept here: every value is in exponent form (SPICE reads a
+// bare "M" as milli, and no suffix is ever needed); element names start with
+// their kind letter and carry the arm's position, and the path of a part
+// inside a combination (L3_1, C3_2); an ideal open end is a 1e12 ohm
+// resistor, an ideal short a 0 V source (VLOAD, whose current is the
+// output), an ideal source a plain voltage or current source.
+#include "export/spice_writer.h"
+
+#include <cctype>
+
+#include "export/number_text.h"
+
+namespace exports {
+
+using namespace ladder;
+
+namespace {
+
+const char* filterTitle(FilterKind filter) {
+    switch (filter) {
+    case FilterKind::LowPass: return "low-pass";
+    case FilterKind::HighPass: return "high-pass";
+    case FilterKind::BandPass: return "band-pass";
+    case FilterKind::BandStop: return "band-stop";
+    }
+    return "low-pass";
+}
+
+struct NetlistBuilder {
+    Precision precision;
+    std::string lines;
+    int nodes = 0;
+
+    std::string newNode() { return "n" + std::to_string(++nodes); }
+
+    std::string partName(PartKind kind, size_t position, const std::vector<int>& path) const {
+        std::string name = (kind == PartKind::Inductor ? "L" : "C") + std::to_string(position);
+        for (int step : path) name += "_" + std::to_string(step);
+        return name;
+    }
+
+    // The network between nodes a and b; a series combination gets nodes of its own.
+    void emit(const Network& n, const std::string& a, const std::string& b, size_t position, std::vector<int>& path) {
+        if (n.isPart()) {
+            lines += partName(n.kind, position, path) + " " + a + " " + b + " " + exponentText(n.value, precision) + "\n";
+            return;
+        }
+        std::string from = a;
+        for (size_t i = 0; i < n.parts.size(); ++i) {
+            path.push_back(static_cast<int>(i + 1));
+            if (n.form == Network::Form::Parallel) {
+                emit(n.parts[i], a, b, position, path);
+            } else {
+                const std::string to = i + 1 == n.parts.size() ? b : newNode();
+                emit(n.parts[i], from, to, position, path);
+                from = to;
+            }
+            path.pop_back();
+        }
+    }
+
+    void subcircuit(const Ladder& l, const std::string& name) {
+        lines += ".subckt " + name + " in out\n";
+        // The node after the last series arm is "out"; shunt arms hang on the node they follow.
+        size_t seriesLeft = 0;
+        for (const Arm& arm : l.arms) seriesLeft += arm.placement == Placement::Series;
+        const bool anySeries = seriesLeft > 0;
+        std::string node = anySeries ? "in" : "out";
+        for (size_t i = 0; i < l.arms.size(); ++i) {
+            const Arm& arm = l.arms[i];
+            std::vector<int> path;
+            if (arm.placement == Placement::Shunt) {
+                emit(arm.network, node, "0", i + 1, path);
+            } else {
+                const std::string next = --seriesLeft == 0 ? "out" : newNode();
+                emit(arm.network, node, next, i + 1, path);
+                node = next;
+            }
+        }
+        // Without a series arm the two ports are one node.
+        if (!anySeries) lines += "VTHRU in out 0\n";
+        lines += ".ends " + name + "\n";
+    }
+};
+
+std::string describeEnd(const End& e, bool source) {
+    switch (e.kind) {
+    case End::Kind::Resistance: return std::string(source ? "RS=" : "RL=") + shortestText(e.resistance, Precision::Double) + " ohm";
+    case End::Kind::IdealVoltage: return "ideal voltage source";
+    case End::Kind::IdealCurrent: return "ideal current source";
+    case End::Kind::Short: return "load short";
+    case End::Kind::Open: return "load open";
+    }
+    return "";
+}
+
+} // namespace
+
+std::string designSpice(const Design& d, int benchVariant) {
+    const DesignSummary& s = d.summary;
+    const Precision p = d.precision;
+    std::string out;
+    std::string response = s.response;
+    if (!response.empty()) response[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(response[0])));
+    out += "* lcladder " LCLADDER_VERSION ": " + response + " " + filterTitle(s.filter) + " filter, N=" +
+           std::to_string(s.order);
+    if (s.response == "chebyshev")
+        out += ", ripple " + shortestText(s.rippleDb, p) + " dB (" + (s.edge == "3db" ? "3 dB" : "ripple") +
+               " band edge)";
+    out += "\n* " + std::string(s.singly ? "singly" : "doubly") + " terminated, Fc=" + shortestText(s.fc, p) + " Hz";
+    if (s.rs) out += ", RS=" + shortestText(*s.rs, p) + " ohm";
+    if (s.rl) out += ", RL=" + shortestText(*s.rl, p) + " ohm";
+    out += "\n";
+    if (d.loadReplaced)
+        out += "* the load asked for (" + shortestText(d.loadReplaced->requestedRl, p) +
+               " ohm) is not realizable; the ladders are for RL=" + shortestText(d.loadReplaced->rl, p) + " ohm\n";
+    for (size_t v = 0; v < d.variants.size(); ++v)
+        out += "* variant " + std::to_string(v + 1) + ": " + describeEnd(d.variants[v].source, true) + ", " +
+               describeEnd(d.variants[v].load, false) + "\n";
+    out += "\n";
+
+    for (size_t v = 0; v < d.variants.size(); ++v) {
+        NetlistBuilder builder{p, "", 0};
+        builder.subcircuit(d.variants[v], "lcladder_v" + std::to_string(v + 1));
+        out += builder.lines + "\n";
+    }
+
+    const Ladder& bench = d.variants.at(static_cast<size_t>(benchVariant - 1));
+    out += "* test bench: variant " + std::to_string(benchVariant) + " between its terminations\n";
+    switch (bench.source.kind) {
+    case End::Kind::Resistance:
+        out += "V1 src 0 AC 1\nRS src in " + exponentText(bench.source.resistance, p) + "\n";
+        break;
+    case End::Kind::IdealCurrent: out += "I1 0 in AC 1\n"; break;
+    default: out += "V1 in 0 AC 1\n"; break;
+    }
+    out += "XF in out lcladder_v" + std::to_string(benchVariant) + "\n";
+    std::string probe = ".print ac vdb(out) vp(out)\n";
+    switch (bench.load.kind) {
+    case End::Kind::Resistance: out += "RL out 0 " + exponentText(bench.load.resistance, p) + "\n"; break;
+    case End::Kind::Short:
+        out += "VLOAD out 0 0\n";
+        probe = ".print ac im(VLOAD) ip(VLOAD)\n";
+        break;
+    default: out += "RL out 0 1e+12\n"; break;
+    }
+    // Two decades either side of the cut-off (of the centre of a band).
+    const double centre = s.fc;
+    out += ".ac dec 50 " + exponentText(centre / 100, Precision::Double) + " " +
+           exponentText(centre * 100, Precision::Double) + "\n";
+    out += probe;
+    out += ".end\n";
+    return out;
+}
+
+} // namespace exports

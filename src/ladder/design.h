@@ -1,0 +1,55 @@
+// A finished design as the writers see it: what was asked, the normalised
+// prototype, whether the load had to be replaced, and the ladder variants.
+// The command fills it once; every output format is a writer of it.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ladder/ladder.h"
+
+namespace ladder {
+
+// What the design was asked to be. Values keep the precision of the
+// ladder they made (see Precision).
+struct DesignSummary {
+    FilterKind filter = FilterKind::LowPass;
+    int order = 0;
+    std::string response;        // "butterworth", "chebyshev", ...
+    double rippleDb = 0;
+    std::string edge = "ripple"; // "ripple" or "3db"
+    bool singly = false;
+    std::optional<double> rs;    // absent at an ideal end
+    std::optional<double> rl;
+    double fc = 0;               // Hz
+};
+
+// The normalised prototype of the closed-form designs.
+struct Prototype {
+    std::vector<double> g;
+    // Doubly terminated only: the resistance ratio and its reciprocal, and
+    // the insertion loss of the mismatch.
+    std::optional<double> resistanceRatio;
+    std::optional<double> inverseRatio;
+    std::optional<double> insertionLossDb;
+};
+
+// An even-order Chebyshev design between unequal resistors that cannot be
+// built for the load asked for gets the nearest load that can.
+struct LoadReplacement {
+    double requestedRl = 0;
+    double rl = 0;
+};
+
+struct Design {
+    DesignSummary summary;
+    Precision precision = Precision::Single;
+    std::optional<Prototype> prototype;
+    std::optional<LoadReplacement> loadReplaced;
+    std::vector<Ladder> variants; // variant 1 first
+    // The text format: the blocks exactly as the dialogue shows them.
+    std::string listingText;
+};
+
+} // namespace ladder
