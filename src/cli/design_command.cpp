@@ -69,19 +69,29 @@ std::string formatted(const ladder::Design& d, const DesignOptions& o) {
 
 } // namespace
 
-int runDesignCommand(const DesignOptions& options, CommandOutput& io) {
-    std::string result;
+DesignOutcome designFromOptions(const DesignOptions& options) {
+    DesignOutcome result;
     try {
         auto outcome = designClosedForm(answersOf(options));
         if (auto* refusal = std::get_if<std::string>(&outcome)) throw Refusal{*refusal};
-        result = formatted(std::get<ladder::Design>(outcome), options);
+        result.design = std::move(std::get<ladder::Design>(outcome));
     } catch (const Refusal& refusal) {
-        io.err << "lcladder design: " << refusal.message << "\n";
-        return 2;
+        result.error = refusal.message;
+        result.status = 2;
     } catch (const RunTimeError& error) {
-        io.err << "lcladder design: " << error.message << "\n";
-        return 1;
+        result.error = error.message;
+        result.status = 1;
     }
+    return result;
+}
+
+int runDesignCommand(const DesignOptions& options, CommandOutput& io) {
+    DesignOutcome outcome = designFromOptions(options);
+    if (!outcome.design) {
+        io.err << "lcladder design: " << outcome.error << "\n";
+        return outcome.status;
+    }
+    const std::string result = formatted(*outcome.design, options);
     if (options.output) {
         if (std::string reason = io.writeFile(*options.output, result); !reason.empty()) {
             io.err << "lcladder design: cannot write " << *options.output << ": " << reason << "\n";
