@@ -8,6 +8,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -113,4 +114,18 @@ TEST(DecimalExpansion, CutToSixteenDigitsHalfUp) {
         EXPECT_EQ(std::string(d.digit, d.count), c.digits) << std::hex << c.bits;
         EXPECT_EQ(d.pointPos, c.pointPos) << std::hex << c.bits;
     }
+}
+
+TEST(DecimalExpansion, EightDigitsOfEveryValueBelowTenToTheEight) {
+    // The fixed-point digit writer against a decimal counter, on all 10^8 values.
+    char counter[8] = {'0', '0', '0', '0', '0', '0', '0', '0'};
+    long wrong = 0;
+    uint32_t first = 0;
+    for (uint32_t v = 0; v < 100000000; ++v) {
+        char fast[8];
+        writeEightDigits(fast, v);
+        if (std::memcmp(fast, counter, 8) != 0 && wrong++ == 0) first = v;
+        for (int i = 7; i >= 0 && ++counter[i] > '9'; --i) counter[i] = '0';
+    }
+    EXPECT_EQ(wrong, 0) << "first wrong at " << first;
 }

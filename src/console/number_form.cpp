@@ -63,6 +63,13 @@ uint64_t scaledFloor(uint32_t m, int e, int j) {
     // m × 10^j × 2^e = m × 5^j × 2^(e + j): the product in three words, then
     // the power of two as a shift.
     const ThreeWords& five = kPowersOfFive[j];
+    const int shift = e + j;
+    if (five.word[1] == 0) {
+        // 5^j below 2^64 (j up to 27): the product fits in two words.
+        const Wide product = static_cast<Wide>(five.word[0]) * m;
+        if (shift >= 0) return static_cast<uint64_t>(product) << shift;
+        return static_cast<uint64_t>(product >> -shift);
+    }
     uint64_t product[3];
     uint64_t carry = 0;
     for (int i = 0; i < 3; ++i) {
@@ -70,7 +77,6 @@ uint64_t scaledFloor(uint32_t m, int e, int j) {
         product[i] = static_cast<uint64_t>(partial);
         carry = static_cast<uint64_t>(partial >> 64);
     }
-    const int shift = e + j;
     if (shift >= 0) return product[0] << shift; // then the product is below 2^(64 - shift)
     const int right = -shift;
     const int word = right / 64;
@@ -112,6 +118,20 @@ void appendExponent(std::string& out, int exponent) {
 
 } // namespace
 
+void writeEightDigits(char* out, uint32_t value) {
+    // value / 10^6 as a fixed-point number with 57 fraction bits, the factor
+    // rounded up: for value below 10^8 the excess stays below 10^-10 of a
+    // unit, so each step's whole part (the next two digits, after
+    // multiplying the fraction by 100) is exact.
+    constexpr uint64_t kScale = 144115188076; // ceil(2^57 / 10^6)
+    constexpr uint64_t kFraction = (uint64_t{1} << 57) - 1;
+    uint64_t f = static_cast<uint64_t>(value) * kScale;
+    for (int i = 0; i < 8; i += 2) {
+        std::memcpy(out + i, kDigitPairs + 2 * (f >> 57), 2);
+        f = (f & kFraction) * 100;
+    }
+}
+
 DecimalDigits decimalDigits(float value) {
     if (!std::isfinite(value)) raiseRunTimeError("Overflow");
     const uint32_t bits = std::bit_cast<uint32_t>(value);
@@ -144,12 +164,8 @@ DecimalDigits decimalDigits(float value) {
     DecimalDigits number;
     number.negative = (bits >> 31) != 0;
     number.pointPos = pointPos;
-    // Two halves of eight digits each, two digits at a time.
-    uint32_t halves[2] = {static_cast<uint32_t>(kept / 100000000), static_cast<uint32_t>(kept % 100000000)};
-    for (int h = 0; h < 2; ++h) {
-        uint32_t v = halves[h];
-        for (int i = 6; i >= 0; i -= 2, v /= 100) std::memcpy(number.digit + 8 * h + i, kDigitPairs + 2 * (v % 100), 2);
-    }
+    writeEightDigits(number.digit, static_cast<uint32_t>(kept / 100000000));
+    writeEightDigits(number.digit + 8, static_cast<uint32_t>(kept % 100000000));
     int count = DecimalDigits::kMaxDigits;
     while (number.digit[count - 1] == '0') --count;
     number.count = count;
