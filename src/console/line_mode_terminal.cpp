@@ -124,6 +124,7 @@ void LineModeTerminal::putText(std::string_view text) {
                 if (c < 32 || c == 127) pending_[i] = ' ';
             }
         }
+        currentLine_.append(pending_, from, run);
         text.remove_prefix(run);
         column_ += static_cast<int>(run);
         if (column_ > kScreenWidth) {
