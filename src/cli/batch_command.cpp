@@ -18,6 +18,7 @@
 namespace {
 
 constexpr size_t kChunkLines = 256;
+constexpr long kLinesPerParser = 4096;
 // Chunks read ahead of the one being written, per worker.
 constexpr size_t kChunksPerWorker = 4;
 
@@ -101,15 +102,22 @@ struct BatchLineDesigner::Parser {
     }
 };
 
-BatchLineDesigner::BatchLineDesigner(std::string format) : format_(std::move(format)), parser_(new Parser) {}
+BatchLineDesigner::BatchLineDesigner(std::string format)
+    : format_(std::move(format)), parser_(std::make_unique<Parser>()) {}
 
-BatchLineDesigner::~BatchLineDesigner() { delete parser_; }
+BatchLineDesigner::~BatchLineDesigner() = default;
 
 BatchLineResult BatchLineDesigner::design(const std::string& line, long lineNumber) {
     BatchLineResult result;
     if (isBlank(line) || isComment(line)) return result;
     std::string error;
     std::optional<ladder::Design> design;
+    // CLI11 (2.1) keeps a record of every option it ever parsed, which
+    // clear() leaves: a fresh parser now and then keeps a long batch small.
+    if (++parsedLines_ > kLinesPerParser) {
+        parser_ = std::make_unique<Parser>();
+        parsedLines_ = 1;
+    }
     Parser& p = *parser_;
     p.options = DesignOptions{};
     p.app.clear();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <istream>
+#include <memory>
 #include <string>
 
 #include "cli/design_command.h"
@@ -34,7 +35,8 @@ public:
 private:
     struct Parser;
     std::string format_;
-    Parser* parser_;
+    std::unique_ptr<Parser> parser_;
+    long parsedLines_ = 0; // by the current parser
 };
 
 // The CSV header of a batch: the design command's columns after "line",
