@@ -44,8 +44,9 @@ Args words(const std::string& line) {
     return w;
 }
 
-// Lines of options, good and bad mixed: every option of a design, values in
-// and out of range, malformed numbers, unknown options, comments, blanks.
+// Lines of options, good and bad mixed: every option of a design (band-pass
+// and band-stop too), values in and out of range, malformed numbers,
+// unknown options, comments, blanks.
 std::vector<std::string> randomLines(size_t count, unsigned seed) {
     std::mt19937 random(seed);
     auto pick = [&](std::initializer_list<const char*> choices) {
@@ -60,14 +61,23 @@ std::vector<std::string> randomLines(size_t count, unsigned seed) {
             continue;
         }
         std::string line;
-        if (chance(30)) line += " --highpass";
+        const bool band = chance(15);
+        if (band) {
+            line += chance(50) ? " --bandpass" : " --bandstop";
+            if (chance(50))
+                line += " --f1 " + pick({"1E6", "900k", "2E6", "0"}) + " --f2 " + pick({"1.1E6", "1.2MHz", "800k"});
+            else
+                line += " --f0 " + pick({"1E6", "10.7M", "455k"}) + " --bw " + pick({"100k", "1E5", "2E7", "0"});
+        } else if (chance(30)) {
+            line += " --highpass";
+        }
         if (chance(95)) line += " -n " + pick({"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "0", "13", "x"});
         if (chance(50)) line += " --ripple " + pick({"0.01", "0.1", "0.5", "1", "3", "0", "-1", "2.5dB"});
         if (chance(30)) line += " --edge " + pick({"ripple", "3db", "6db"});
         const int ends = std::uniform_int_distribution<int>(0, 9)(random);
         if (ends != 0 && ends != 9) line += " --rs " + pick({"50", "75", "600", "1k", "0", "-5", "2.2k"});
         if (ends >= 5) line += " --rl " + pick({"50", "100", "25", "1E3", "0", "75ohm"});
-        if (chance(97)) line += " --fc " + pick({"1E6", "2.5MHz", "1k", "10", "3E3", "0", "-1", "1e40"});
+        if (!band && chance(97)) line += " --fc " + pick({"1E6", "2.5MHz", "1k", "10", "3E3", "0", "-1", "1e40"});
         if (chance(2)) line += " --bogus";
         lines.push_back(line);
     }

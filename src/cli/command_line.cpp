@@ -13,7 +13,7 @@ namespace {
 
 constexpr const char* kDescription =
     "lcladder: design passive L-C ladder filters (Butterworth and Chebyshev, low-pass and high-pass,\n"
-    "orders 1 to 12, doubly or singly terminated).\n\n"
+    "orders 1 to 12, doubly or singly terminated; band-pass and band-stop too in the design command).\n\n"
     "Without arguments: the interactive calculator, full screen in a terminal and line by line in a pipe;\n"
     "printed blocks go to the printer named by LCLADDER_PRINTER (default /dev/lp0).\n"
     "lcladder design OPTIONS: one design without questions, as text, json, csv or a SPICE netlist.";
@@ -72,7 +72,7 @@ int runCommandLine(const std::vector<std::string>& args, CommandOutput& io) {
     for (const std::string& word : args) {
         if (word == "--batch" || word.rfind("--batch=", 0) == 0) {
             design->get_option("--order")->required(false);
-            design->get_option("--fc")->required(false);
+            design->parse_complete_callback([] {}); // no cut-off or band edges wanted here
         }
     }
 

@@ -9,14 +9,11 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "console/console.h"
+#include "console/field_pattern.h"
 #include "console/text_block.h"
-
-// One item of a writePattern call.
-using PatternItem = std::variant<std::string, int16_t, float>;
 
 // Plain number form without the trailing blank: a sign position, then the
 // digits (at most 7 significant digits for a real).
