@@ -5,7 +5,6 @@
 // follows the screen's is the same text, sent again rather than rendered again.
 #include "report/screen_report.h"
 
-#include <cstring>
 #include <type_traits>
 
 #include "console/checked_math.h"
