@@ -268,8 +268,8 @@ std::string formatted(const ladder::Design& d, const DesignOptions& o) {
 
 } // namespace
 
-int runDesignCommand(const DesignOptions& options, CommandOutput& io) {
-    std::string result;
+DesignOutcome designFromOptions(const DesignOptions& options) {
+    DesignOutcome result;
     try {
         const ResponseChoice choice = responseOf(options);
         const bool automatic = *options.order == "auto";
@@ -313,20 +313,30 @@ int runDesignCommand(const DesignOptions& options, CommandOutput& io) {
             }
         }
         design.listingText = pick.note + design.listingText;
-        result = formatted(design, options);
+        result.design = std::move(design);
     } catch (const Refusal& refusal) {
-        io.err << "lcladder design: " << refusal.message << "\n";
-        return 2;
+        result.error = refusal.message;
+        result.status = 2;
     } catch (const RunTimeError& error) {
-        io.err << "lcladder design: " << error.message << "\n";
-        return 1;
+        result.error = error.message;
+        result.status = 1;
     } catch (const synthesis::RangeError& error) {
-        io.err << "lcladder design: " << error.what() << "\n";
-        return 2;
+        result.error = error.what();
+        result.status = 2;
     } catch (const synthesis::SynthesisError& error) {
-        io.err << "lcladder design: " << error.what() << "\n";
-        return 1;
+        result.error = error.what();
+        result.status = 1;
     }
+    return result;
+}
+
+int runDesignCommand(const DesignOptions& options, CommandOutput& io) {
+    DesignOutcome outcome = designFromOptions(options);
+    if (!outcome.design) {
+        io.err << "lcladder design: " << outcome.error << "\n";
+        return outcome.status;
+    }
+    const std::string result = formatted(*outcome.design, options);
     if (options.output) {
         if (std::string reason = io.writeFile(*options.output, result); !reason.empty()) {
             io.err << "lcladder design: cannot write " << *options.output << ": " << reason << "\n";

@@ -5,6 +5,7 @@
 #include "export/json_writer.h"
 
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "export/number_text.h"
 
@@ -81,10 +82,13 @@ struct Writer {
 
 } // namespace
 
-std::string designJson(const Design& d) {
+namespace {
+
+ordered_json designValue(const Design& d, std::optional<long> line) {
     const Writer w{d.precision};
     const DesignSummary& s = d.summary;
     ordered_json root = ordered_json::object();
+    if (line) root["line"] = *line;
     root["program"] = "lcladder";
     root["version"] = LCLADDER_VERSION;
 
@@ -145,7 +149,21 @@ std::string designJson(const Design& d) {
         variants.push_back(std::move(v));
     }
     root["variants"] = std::move(variants);
-    return root.dump(2) + "\n";
+    return root;
+}
+
+} // namespace
+
+std::string designJson(const Design& d) { return designValue(d, std::nullopt).dump(2) + "\n"; }
+
+std::string designJsonLine(const Design& d, long line) { return designValue(d, line).dump() + "\n"; }
+
+std::string errorJsonLine(long line, const std::string& message) {
+    ordered_json j = ordered_json::object();
+    j["line"] = line;
+    j["error"] = message;
+    // The message may quote the line, which need not be valid UTF-8.
+    return j.dump(-1, ' ', false, ordered_json::error_handler_t::replace) + "\n";
 }
 
 } // namespace exports
