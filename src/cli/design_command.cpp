@@ -2,12 +2,20 @@
 // design, then hand the design to the writer of the format.
 #include "cli/design_command.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "cli/closed_form_design.h"
 #include "cli/engineering_number.h"
+#include "cli/response_options.h"
 #include "console/run_time_error.h"
 #include "export/csv_writer.h"
+#include "export/figures_text.h"
 #include "export/json_writer.h"
+#include "export/response_writer.h"
 #include "export/spice_writer.h"
+#include "export/svg_plot.h"
+#include "export/terminal_plot.h"
 
 namespace {
 
@@ -58,11 +66,50 @@ DesignAnswers answersOf(const DesignOptions& o) {
     return a;
 }
 
+// Braille cells only where the terminal's character set is UTF-8.
+bool utf8Locale() {
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (!value || !*value) continue;
+        std::string text = value;
+        for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return text.find("utf-8") != std::string::npos || text.find("utf8") != std::string::npos;
+    }
+    return false;
+}
+
+// The listing with the figures block after each variant's block.
+std::string listingWithFigures(const ladder::Design& d, const exports::SweepRequest& r) {
+    const std::string& listing = d.listingText;
+    std::string text;
+    size_t from = 0;
+    for (size_t v = 0; v < d.variants.size(); ++v) {
+        const size_t end = std::max(from, v < d.variantListingEnds.size()
+                                              ? std::min(d.variantListingEnds[v], listing.size())
+                                              : listing.size());
+        text += listing.substr(from, end - from);
+        from = end;
+        const auto k = analysis::keyFigures(d.variants[v], r.figures, r.losses);
+        text += exports::figuresText(k, static_cast<int>(v + 1), r.losses, r.figures);
+    }
+    return text + listing.substr(from);
+}
+
 std::string formatted(const ladder::Design& d, const DesignOptions& o) {
-    if (o.format == "json") return exports::designJson(d);
+    const ResponseSettings settings = readResponseSettings(o, d);
+    const exports::SweepRequest sweep{settings.frequencies, settings.losses, figureRequest(d, settings)};
+    if (o.format == "json") {
+        std::vector<analysis::KeyFigures> figures;
+        for (const ladder::Ladder& l : d.variants) figures.push_back(analysis::keyFigures(l, sweep.figures, sweep.losses));
+        return exports::designJson(d, figures);
+    }
     if (o.format == "csv") return exports::designCsv(d);
     if (o.format == "spice") return exports::designSpice(d, o.variant);
-    return d.listingText;
+    if (o.format == "response") return exports::responseTable(d, sweep);
+    if (o.format == "touchstone") return exports::touchstoneFile(d, o.variant, settings.z0, sweep);
+    if (o.format == "plot") return exports::terminalPlot(d, sweep, utf8Locale());
+    if (o.format == "svg") return exports::svgPlot(d, sweep);
+    return settings.figuresAsked ? listingWithFigures(d, sweep) : d.listingText;
 }
 
 } // namespace
@@ -74,6 +121,9 @@ int runDesignCommand(const DesignOptions& options, CommandOutput& io) {
         if (auto* refusal = std::get_if<std::string>(&outcome)) throw Refusal{*refusal};
         result = formatted(std::get<ladder::Design>(outcome), options);
     } catch (const Refusal& refusal) {
+        io.err << "lcladder design: " << refusal.message << "\n";
+        return 2;
+    } catch (const OptionRefusal& refusal) {
         io.err << "lcladder design: " << refusal.message << "\n";
         return 2;
     } catch (const RunTimeError& error) {

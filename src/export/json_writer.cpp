@@ -79,9 +79,20 @@ struct Writer {
     }
 };
 
+// The figures as computed (doubles); a 3 dB point never reached is null.
+ordered_json figuresJson(const analysis::KeyFigures& k) {
+    ordered_json j = ordered_json::object();
+    j["loss_at_fc_db"] = k.lossAtFcDb;
+    j["f3db_hz"] = k.f3dbHz > 0 ? ordered_json(k.f3dbHz) : ordered_json(nullptr);
+    j["ripple_db"] = k.rippleDb;
+    j["min_return_loss_db"] = k.minReturnLossDb;
+    if (k.attenuationAtStopDb) j["attenuation_at_stop_db"] = *k.attenuationAtStopDb;
+    return j;
+}
+
 } // namespace
 
-std::string designJson(const Design& d) {
+std::string designJson(const Design& d, const std::vector<analysis::KeyFigures>& figures) {
     const Writer w{d.precision};
     const DesignSummary& s = d.summary;
     ordered_json root = ordered_json::object();
@@ -133,6 +144,7 @@ std::string designJson(const Design& d) {
         ordered_json elements = ordered_json::array();
         for (const Arm& a : l.arms) elements.push_back(w.arm(a));
         v["elements"] = std::move(elements);
+        if (i < figures.size()) v["figures"] = figuresJson(figures[i]);
         variants.push_back(std::move(v));
     }
     root["variants"] = std::move(variants);

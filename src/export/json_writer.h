@@ -1,13 +1,15 @@
 // The json format: one object holding the design, its prototype and its
-// ladder variants.
+// ladder variants, and the key figures of each variant.
 #pragma once
 
 #include <string>
 
+#include "analysis/response.h"
 #include "ladder/design.h"
 
 namespace exports {
 
-std::string designJson(const ladder::Design& design);
+// With figures (one per variant), each variant gains "figures".
+std::string designJson(const ladder::Design& design, const std::vector<analysis::KeyFigures>& figures = {});
 
 } // namespace exports
