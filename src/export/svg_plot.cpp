@@ -118,10 +118,13 @@ std::string svgPlot(const ladder::Design& d, const SweepRequest& r) {
                       "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"800\" height=\"600\" "
                       "viewBox=\"0 0 800 600\" font-family=\"sans-serif\" font-size=\"12\">\n";
     svg += "<title>" + escaped("lcladder: " + designTitle(d)) + "</title>\n";
-    svg += "<defs>\n<clipPath id=\"loss-panel\"><rect x=\"" + num(kLeft) + "\" y=\"" + num(kLossTop) + "\" width=\"" +
-           num(kRight - kLeft) + "\" height=\"" + num(kLossBottom - kLossTop) + "\"/></clipPath>\n";
-    svg += "<clipPath id=\"delay-panel\"><rect x=\"" + num(kLeft) + "\" y=\"" + num(kDelayTop) + "\" width=\"" +
-           num(kRight - kLeft) + "\" height=\"" + num(kDelayBottom - kDelayTop) + "\"/></clipPath>\n</defs>\n";
+    // The clip leaves room for the stroke of a curve along an edge.
+    const auto clip = [](const char* id, double top, double bottom) {
+        return std::string("<clipPath id=\"") + id + "\"><rect x=\"" + num(kLeft - 2) + "\" y=\"" + num(top - 2) +
+               "\" width=\"" + num(kRight - kLeft + 4) + "\" height=\"" + num(bottom - top + 4) + "\"/></clipPath>\n";
+    };
+    svg += "<defs>\n" + clip("loss-panel", kLossTop, kLossBottom) + clip("delay-panel", kDelayTop, kDelayBottom) +
+           "</defs>\n";
     svg += "<rect width=\"800\" height=\"600\" fill=\"#ffffff\"/>\n";
     svg += text(400, 24, designTitle(d), "text-anchor=\"middle\" font-size=\"14\"");
     svg += text(400, 42, lossesText(r.losses), "text-anchor=\"middle\"");
@@ -149,6 +152,11 @@ std::string svgPlot(const ladder::Design& d, const SweepRequest& r) {
         svg += line(kLeft, delay.at(v), kRight, delay.at(v), "stroke=\"#d0d0d0\" stroke-width=\"1\"");
         svg += text(kLeft - 6, delay.at(v) + 4, engineeringText(v, "s", 3), "text-anchor=\"end\"");
     }
+
+    // Frames under the curves, so that a curve along an edge shows.
+    for (auto [top, bottom] : {std::pair{kLossTop, kLossBottom}, std::pair{kDelayTop, kDelayBottom}})
+        svg += "<rect x=\"" + num(kLeft) + "\" y=\"" + num(top) + "\" width=\"" + num(kRight - kLeft) + "\" height=\"" +
+               num(bottom - top) + "\" fill=\"none\" stroke=\"#000000\" stroke-width=\"1\"/>\n";
 
     // Fc and the stop frequency.
     const auto marker = [&](double hz, const std::string& id, const std::string& name) {
@@ -181,10 +189,7 @@ std::string svgPlot(const ladder::Design& d, const SweepRequest& r) {
     svg += polyline(xs, values(curves[0], &P::groupDelayS), delay, kDelayTop, kDelayBottom, "delay-1", kDelayColour,
                     "delay-panel", false);
 
-    // Frames, axis titles, legend.
-    for (auto [top, bottom] : {std::pair{kLossTop, kLossBottom}, std::pair{kDelayTop, kDelayBottom}})
-        svg += "<rect x=\"" + num(kLeft) + "\" y=\"" + num(top) + "\" width=\"" + num(kRight - kLeft) + "\" height=\"" +
-               num(bottom - top) + "\" fill=\"none\" stroke=\"#000000\" stroke-width=\"1\"/>\n";
+    // Axis titles, legend.
     svg += text(400, kDelayBottom + 36, "frequency (Hz)", "text-anchor=\"middle\"");
     svg += text(18, (kLossTop + kLossBottom) / 2, "loss, return loss (dB)",
                 "text-anchor=\"middle\" transform=\"rotate(-90 18 " + num((kLossTop + kLossBottom) / 2) + ")\"");
