@@ -31,10 +31,10 @@ float realOption(const std::optional<std::string>& text, const char* option,
     return *value;
 }
 
-// A resistance: 0 and negative values name no resistor.
+// A resistance. A negative one names no resistor; 0 is left to the
+// dialogue's own checks, which refuse it with their messages.
 float resistanceOption(const std::optional<std::string>& text, const char* option, const char* name) {
     const float value = realOption(text, option, {"ohms", "ohm", "\xce\xa9"});
-    if (value == 0) throw Refusal{std::string(name) + " must not be 0"};
     if (value < 0) throw Refusal{std::string(name) + " must be above 0"};
     return value;
 }
@@ -57,7 +57,9 @@ DesignAnswers answersOf(const DesignOptions& o) {
     if (o.rs && o.rl) {
         a.termination = Doubly;
         a.RS = resistanceOption(o.rs, "--rs", "RS");
-        a.RL = resistanceOption(o.rl, "--rl", "RL");
+        // The dialogue takes RS = 0 as "start again"; here it is no design.
+        if (a.RS == 0) throw Refusal{"RS must not be 0"};
+        a.RL = realOption(o.rl, "--rl", {"ohms", "ohm", "\xce\xa9"}); // the dialogue refuses RL/RS <= 0
     } else {
         a.termination = Singly;
         a.side = o.rs ? Source : Load;

@@ -37,7 +37,8 @@ int takePrefix(std::string_view& text) {
     case 'n': power = -9; break;
     case 'u': power = -6; break;
     case 'm': power = -3; break;
-    case 'k': power = 3; break;
+    case 'k':
+    case 'K': power = 3; break; // K as SPICE and parts lists write it
     case 'M': power = 6; break;
     case 'G': power = 9; break;
     default: return 0;

@@ -2,7 +2,7 @@
 // same 32-bit result, bit for bit), plus an engineering prefix and a unit:
 // 10M, 10MHz, 2.2k, 4.7kohm, 100n, 0.5dB. The prefixes are p n u (or the
 // micro sign) m k M G, and meg (any case) for mega as SPICE writes it; "M"
-// is mega, "m" milli.
+// is mega, "m" milli; "K" is kilo too.
 #pragma once
 
 #include <optional>
