@@ -141,14 +141,17 @@ std::string svgPlot(const ladder::Design& d, const SweepRequest& r) {
             svg += line(px, kLossTop, px, kLossBottom, style) + line(px, kDelayTop, px, kDelayBottom, style);
             svg += text(px, kDelayBottom + 16, axisLabel(hz), "text-anchor=\"middle\"");
         }
-    for (double v = db.low; v <= db.high + dbStep / 2; v += dbStep) {
+    // Ticks by index: a step too small to move a large value cannot stall the loop.
+    for (int i = 0; i <= 100 && db.low + i * dbStep <= db.high + dbStep / 2; ++i) {
+        const double v = db.low + i * dbStep;
         svg += line(kLeft, db.at(v), kRight, db.at(v), "stroke=\"#d0d0d0\" stroke-width=\"1\"");
         svg += text(kLeft - 6, db.at(v) + 4, fixedText(v, dbStep < 1 ? 1 : 0), "text-anchor=\"end\"");
     }
     svg += line(kLeft, db.at(3), kRight, db.at(3), "stroke=\"#606060\" stroke-width=\"1\" stroke-dasharray=\"2,2\"",
                 "grid-3db");
     svg += text(kRight + 4, db.at(3) + 4, "3 dB", "font-size=\"10\"");
-    for (double v = delay.high; v <= delay.low + delayStep / 2; v += delayStep) {
+    for (int i = 0; i <= 100 && delay.high + i * delayStep <= delay.low + delayStep / 2; ++i) {
+        const double v = delay.high + i * delayStep;
         svg += line(kLeft, delay.at(v), kRight, delay.at(v), "stroke=\"#d0d0d0\" stroke-width=\"1\"");
         svg += text(kLeft - 6, delay.at(v) + 4, engineeringText(v, "s", 3), "text-anchor=\"end\"");
     }

@@ -118,7 +118,8 @@ std::string terminalPlot(const ladder::Design& d, const SweepRequest& r, bool un
 
     // The dB label of each row that holds a tick.
     std::vector<std::string> labels(kRows);
-    for (double t = top; t <= bottom + step / 2; t += step) {
+    for (int i = 0; i <= 100 && top + i * step <= bottom + step / 2; ++i) {
+        const double t = top + i * step;
         const int row = static_cast<int>(std::lround(yOf(t))) / canvas.cellHeight;
         if (row >= 0 && row < kRows) labels[row] = fixedText(t, step < 1 ? 1 : 0);
     }
