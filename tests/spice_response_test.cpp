@@ -1,6 +1,7 @@
 // The response engine against the real ngspice on the exported netlists:
 // every family of design, both variants, lossless over a dense sweep and
-// with constant-Q parts at single frequencies. ngspice's phase slope gives
+// with constant-Q parts at single frequencies; and ladders with resonator
+// and nested arms, as band designs have them. ngspice's phase slope gives
 // the group delay (central differences on a grid fine enough that their
 // error stays far below the tolerance).
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include "analysis/response.h"
 #include "cli/closed_form_design.h"
 #include "export/spice_writer.h"
+#include "ladder/frequency_transform.h"
 #include "outside_judge.h"
 
 namespace {
@@ -100,34 +102,34 @@ std::string withControl(const std::string& netlist, const std::string& analysis,
 
 double lossDb(Complex s21) { return -20 * std::log10(std::abs(s21)); }
 
-class SpiceCrossCheck : public testing::TestWithParam<Family> {};
-
-TEST_P(SpiceCrossCheck, LosslessOverTheSweep) {
+// The engine against ngspice over a dense log sweep (`ac dec 10000 ...`)
+// of the exported bench of one variant.
+void losslessAgainstNgspice(const ladder::Design& d, int variant, const std::string& sweep) {
     ASSERT_TRUE(judge::available("ngspice"));
-    const ladder::Design d = designOf(GetParam());
     judge::ScratchDir dir;
-    for (int variant = 1; variant <= 2; ++variant) {
-        const ladder::Ladder& l = d.variants[variant - 1];
-        const std::string netlist = withControl(exports::designSpice(d, variant), "ac dec 10000 1e5 1e7", probe(l),
-                                                dir.file("out.txt"));
-        ASSERT_EQ(judge::run("ngspice -b " + dir.write("bench.cir", netlist) + " >/dev/null 2>&1"), 0);
-        const auto data = rows(dir.read("out.txt"));
-        ASSERT_GT(data.size(), 20000u);
-        std::vector<double> frequencies;
-        for (const auto& row : data) frequencies.push_back(row.at(0));
-        const auto points = analysis::ladderResponse(l, frequencies);
-        const double factor = probeFactor(l);
-        double largestDelay = 0;
-        for (const auto& p : points) largestDelay = std::max(largestDelay, std::fabs(p.groupDelayS));
-        for (size_t i = 1; i + 1 < data.size(); i += 25) {
-            const Complex spice(data[i][1] * factor, data[i][3] * factor);
-            EXPECT_NEAR(points[i].lossDb, lossDb(spice), 1e-4) << "variant " << variant << " at " << frequencies[i];
-            const Complex before(data[i - 1][1], data[i - 1][3]), after(data[i + 1][1], data[i + 1][3]);
-            const double turn = std::arg(after / before);
-            const double delay = -turn / (2 * std::numbers::pi * (frequencies[i + 1] - frequencies[i - 1]));
-            EXPECT_NEAR(points[i].groupDelayS, delay, 1e-3 * std::fabs(delay) + 1e-9 * largestDelay)
-                << "variant " << variant << " at " << frequencies[i];
-        }
+    const ladder::Ladder& l = d.variants[variant - 1];
+    const std::string netlist = withControl(exports::designSpice(d, variant), sweep, probe(l), dir.file("out.txt"));
+    ASSERT_EQ(judge::run("ngspice -b " + dir.write("bench.cir", netlist) + " >/dev/null 2>&1"), 0);
+    const auto data = rows(dir.read("out.txt"));
+    ASSERT_GT(data.size(), 20000u);
+    std::vector<double> frequencies;
+    for (const auto& row : data) frequencies.push_back(row.at(0));
+    const auto points = analysis::ladderResponse(l, frequencies);
+    const double factor = probeFactor(l);
+    double largestDelay = 0;
+    for (const auto& p : points) largestDelay = std::max(largestDelay, std::fabs(p.groupDelayS));
+    for (size_t i = 1; i + 1 < data.size(); i += 25) {
+        const Complex spice(data[i][1] * factor, data[i][3] * factor);
+        EXPECT_NEAR(points[i].lossDb, lossDb(spice), 1e-4) << "variant " << variant << " at " << frequencies[i];
+        const Complex before(data[i - 1][1], data[i - 1][3]), after(data[i + 1][1], data[i + 1][3]);
+        const double turn = std::arg(after / before);
+        // Across a transmission zero the phase jumps by pi between two grid
+        // points (no delay of these ladders turns a radian in one step), and
+        // next to one, 300 dB down, ngspice's own phase has no digits left.
+        if (std::fabs(turn) > 1 || std::max(points[i - 1].lossDb, points[i + 1].lossDb) > 300) continue;
+        const double delay = -turn / (2 * std::numbers::pi * (frequencies[i + 1] - frequencies[i - 1]));
+        EXPECT_NEAR(points[i].groupDelayS, delay, 1e-3 * std::fabs(delay) + 1e-9 * largestDelay)
+            << "variant " << variant << " at " << frequencies[i];
     }
 }
 
@@ -182,38 +184,84 @@ std::string lossyBenches(const std::string& netlist, int variant, const analysis
     return out;
 }
 
-TEST_P(SpiceCrossCheck, ConstantQAtSingleFrequencies) {
+// The engine with constant-Q parts against ngspice at single frequencies.
+void lossyAgainstNgspice(const ladder::Design& d, int variant, const std::vector<double>& frequencies) {
     ASSERT_TRUE(judge::available("ngspice"));
-    const ladder::Design d = designOf(GetParam());
     judge::ScratchDir dir;
-    const std::vector<analysis::PartLosses> qualities = {{50, 50}, {50, 0}};
-    for (int variant = 1; variant <= 2; ++variant) {
-        const ladder::Ladder& l = d.variants[variant - 1];
-        for (const analysis::PartLosses& q : qualities) {
-            for (double f : {2e5, 5e5, 9.5e5, 1e6, 1.3e6, 3e6}) {
-                const double h = f * 1e-5;
-                std::string netlist = lossyBenches(exports::designSpice(d, variant), variant, q, f, h);
-                const std::string vectors = probe(l, "_0") + " " + probe(l, "_1") + " " + probe(l, "_2");
-                char sweep[96];
-                std::snprintf(sweep, sizeof sweep, "ac lin 3 %.17g %.17g", f - h, f + h);
-                netlist += ".control\nset numdgt=16\n" + std::string(sweep) +
-                           "\nwrdata " + dir.file("out.txt") + " " + vectors + "\nquit 0\n.endc\n.end\n";
-                ASSERT_EQ(judge::run("ngspice -b " + dir.write("bench.cir", netlist) + " >/dev/null 2>&1"), 0);
-                const auto data = rows(dir.read("out.txt"));
-                ASSERT_EQ(data.size(), 3u);
-                // Row k, copy c: real at 4c + 1, imaginary at 4c + 3.
-                const auto at = [&](int k) { return Complex(data[k][4 * k + 1], data[k][4 * k + 3]); };
-                const double fk[] = {data[0][0], data[1][0], data[2][0]};
-                const auto p = analysis::ladderResponse(l, {fk[1]}, q).front();
-                EXPECT_NEAR(p.lossDb, lossDb(at(1) * probeFactor(l)), 1e-4) << "variant " << variant << " at " << f;
-                const double delay = -std::arg(at(2) / at(0)) / (2 * std::numbers::pi * (fk[2] - fk[0]));
-                EXPECT_NEAR(p.groupDelayS, delay, 1e-3 * std::fabs(delay)) << "variant " << variant << " at " << f;
-            }
+    const ladder::Ladder& l = d.variants[variant - 1];
+    for (const analysis::PartLosses& q : {analysis::PartLosses{50, 50}, analysis::PartLosses{50, 0}}) {
+        for (double f : frequencies) {
+            const double h = f * 1e-5;
+            std::string netlist = lossyBenches(exports::designSpice(d, variant), variant, q, f, h);
+            const std::string vectors = probe(l, "_0") + " " + probe(l, "_1") + " " + probe(l, "_2");
+            char sweep[96];
+            std::snprintf(sweep, sizeof sweep, "ac lin 3 %.17g %.17g", f - h, f + h);
+            netlist += ".control\nset numdgt=16\n" + std::string(sweep) + "\nwrdata " + dir.file("out.txt") + " " +
+                       vectors + "\nquit 0\n.endc\n.end\n";
+            ASSERT_EQ(judge::run("ngspice -b " + dir.write("bench.cir", netlist) + " >/dev/null 2>&1"), 0);
+            const auto data = rows(dir.read("out.txt"));
+            ASSERT_EQ(data.size(), 3u);
+            // Row k, copy c: real at 4c + 1, imaginary at 4c + 3.
+            const auto at = [&](int k) { return Complex(data[k][4 * k + 1], data[k][4 * k + 3]); };
+            const double fk[] = {data[0][0], data[1][0], data[2][0]};
+            const auto p = analysis::ladderResponse(l, {fk[1]}, q).front();
+            EXPECT_NEAR(p.lossDb, lossDb(at(1) * probeFactor(l)), 1e-4) << "variant " << variant << " at " << f;
+            const double delay = -std::arg(at(2) / at(0)) / (2 * std::numbers::pi * (fk[2] - fk[0]));
+            EXPECT_NEAR(p.groupDelayS, delay, 1e-3 * std::fabs(delay)) << "variant " << variant << " at " << f;
         }
     }
 }
 
+class SpiceCrossCheck : public testing::TestWithParam<Family> {};
+
+TEST_P(SpiceCrossCheck, LosslessOverTheSweep) {
+    const ladder::Design d = designOf(GetParam());
+    for (int variant = 1; variant <= 2; ++variant) losslessAgainstNgspice(d, variant, "ac dec 10000 1e5 1e7");
+}
+
+TEST_P(SpiceCrossCheck, ConstantQAtSingleFrequencies) {
+    const ladder::Design d = designOf(GetParam());
+    for (int variant = 1; variant <= 2; ++variant) lossyAgainstNgspice(d, variant, {2e5, 5e5, 9.5e5, 1e6, 1.3e6, 3e6});
+}
+
 INSTANTIATE_TEST_SUITE_P(Families, SpiceCrossCheck, testing::ValuesIn(kFamilies),
                          [](const testing::TestParamInfo<Family>& info) { return std::string(info.param.name); });
+
+// Resonator arms and a combination of combinations: a normalised ladder
+// with one elliptic-style arm (a parallel L-C in series), taken to a band-pass
+// and a band-stop part by part, as the band designs will be.
+TEST(SpiceCombinations, BandLaddersWithNestedArms) {
+    using namespace ladder;
+    Ladder normalised;
+    normalised.source = End::resistor(1);
+    normalised.load = End::resistor(1);
+    normalised.precision = Precision::Double;
+    normalised.arms = {
+        {"C1", Placement::Shunt, Network::part(PartKind::Capacitor, 0.9)},
+        {"2", Placement::Series,
+         Network::combination(Network::Form::Parallel,
+                              {Network::part(PartKind::Inductor, 1.2), Network::part(PartKind::Capacitor, 0.15)})},
+        {"C3", Placement::Shunt, Network::part(PartKind::Capacitor, 1.6)},
+        {"L4", Placement::Series, Network::part(PartKind::Inductor, 1.1)},
+        {"C5", Placement::Shunt, Network::part(PartKind::Capacitor, 0.7)},
+    };
+    for (FilterKind filter : {FilterKind::BandPass, FilterKind::BandStop}) {
+        Design d;
+        d.summary.filter = filter;
+        d.summary.order = 5;
+        d.summary.response = "elliptic";
+        d.summary.fc = 1e6;
+        d.summary.rs = d.summary.rl = 50;
+        d.precision = Precision::Double;
+        const Ladder l = transformNormalised(normalised, {filter, 0, 1e6, 3e5}, 50);
+        bool nested = false;
+        for (const Arm& arm : l.arms)
+            for (const Network& part : arm.network.parts) nested |= !part.isPart();
+        EXPECT_TRUE(nested);
+        d.variants = {l, l};
+        losslessAgainstNgspice(d, 1, "ac dec 10000 1e5 1e7");
+        lossyAgainstNgspice(d, 1, {6e5, 8.5e5, 1e6, 1.15e6, 1.6e6});
+    }
+}
 
 } // namespace

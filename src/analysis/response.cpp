@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 namespace analysis {
 
@@ -95,6 +96,33 @@ template <typename T> Ratio<T> immittance(const Network& n, double omega, const 
     return total;
 }
 
+Complex inverse(const Complex& a) {
+    const double size = std::norm(a);
+    return {a.real() / size, -a.imag() / size};
+}
+Dual inverse(const Dual& a) {
+    const Complex v = inverse(a.v);
+    return {v, -times(a.d, times(v, v))};
+}
+
+// The common arm, one part, as its impedance in series or its admittance
+// across: a single value, without a common divisor, and half the products.
+// Nothing for a part whose value is 0 or not a normal number, or whose
+// immittance is beyond 2^100: the ratio form takes those.
+template <typename T>
+std::optional<T> plainArm(const Network& n, bool series, double omega, const PartLosses& losses) {
+    if (!n.isPart() || !(n.value > 0) || !std::isfinite(n.value)) return std::nullopt;
+    const bool inductor = n.kind == PartKind::Inductor;
+    const double q = inductor ? losses.inductorQ : losses.capacitorQ;
+    // jwX (1 - j/Q) = wX (1/Q + j): the reactance and its loss together.
+    const Complex unit(q > 0 ? 1 / q : 0, 1);
+    T x = number<T>(omega * n.value * unit, n.value * unit);
+    if (inductor != series) x = inverse(x); // a series capacitor, a shunt inductor
+    const double size = sizeOf(x);
+    if (!(size < 0x1p100) || !std::isfinite(size)) return std::nullopt;
+    return x;
+}
+
 // The chain matrix M/k of the arms.
 template <typename T> struct Chain {
     T a, b, c, d, k;
@@ -105,10 +133,25 @@ template <typename T> Chain<T> chainOf(const Ladder& l, double omega, const Part
     Chain<T> m{one, zero, zero, one, one};
     size_t arms = 0;
     for (const Arm& arm : l.arms) {
+        const bool series = arm.placement == Placement::Series;
+        if (std::optional<T> x = plainArm<T>(arm.network, series, omega, losses)) {
+            if (series) { // times [[1, z], [0, 1]]
+                m.b = product(m.a, *x) + m.b;
+                m.d = product(m.c, *x) + m.d;
+            } else {      // times [[1, 0], [y, 1]]
+                m.a = m.a + product(m.b, *x);
+                m.c = m.c + product(m.d, *x);
+            }
+            if (++arms % 4 == 0 || arms == l.arms.size()) {
+                T* values[] = {&m.a, &m.b, &m.c, &m.d, &m.k};
+                rescale(values);
+            }
+            continue;
+        }
         Ratio<T> r = immittance<T>(arm.network, omega, losses);
         T* ratio[] = {&r.num, &r.den};
         rescale(ratio);
-        if (arm.placement == Placement::Series) { // times [[den, num], [0, den]] / den
+        if (series) {                             // times [[den, num], [0, den]] / den
             m = {product(m.a, r.den), product(m.a, r.num) + product(m.b, r.den), product(m.c, r.den),
                  product(m.c, r.num) + product(m.d, r.den), product(m.k, r.den)};
         } else {                                  // times [[num, 0], [den, num]] / num
