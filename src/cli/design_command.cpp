@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "cli/band_design.h"
+#include "cli/band_plan.h"
 #include "cli/closed_form_design.h"
 #include "cli/engineering_number.h"
 #include "cli/response_options.h"
@@ -39,6 +41,8 @@ float resistanceOption(const std::optional<std::string>& text, const char* optio
     return value;
 }
 
+bool isBand(const DesignOptions& o) { return o.filter == "bandpass" || o.filter == "bandstop"; }
+
 DesignAnswers answersOf(const DesignOptions& o) {
     DesignAnswers a;
     a.type = o.filter == "highpass" ? HighPass : LowPass;
@@ -51,9 +55,15 @@ DesignAnswers answersOf(const DesignOptions& o) {
     }
     a.bandwidth = o.edge == "3db" ? Chebyshev3dBBw : ChebyshevRippleBw;
     if (!o.rs && !o.rl) throw Refusal{"at least one of --rs and --rl is required"};
-    a.Fc = realOption(o.fc, "--fc", {"hz"});
-    if (a.Fc == 0) throw Refusal{"Fc must not be 0"};
-    if (a.Fc < 0) throw Refusal{"Fc must be above 0"};
+    if (isBand(o)) {
+        if (o.fc) throw Refusal{"--fc is for low- and high-pass; a band takes --f1 and --f2, or --f0 and --bw"};
+    } else {
+        if (o.f1 || o.f2 || o.f0 || o.bw) throw Refusal{"--f1, --f2, --f0 and --bw are for band-pass and band-stop"};
+        if (!o.fc) throw Refusal{"--fc is required"};
+        a.Fc = realOption(o.fc, "--fc", {"hz"});
+        if (a.Fc == 0) throw Refusal{"Fc must not be 0"};
+        if (a.Fc < 0) throw Refusal{"Fc must be above 0"};
+    }
     if (o.rs && o.rl) {
         a.termination = Doubly;
         a.RS = resistanceOption(o.rs, "--rs", "RS");
@@ -119,7 +129,16 @@ std::string formatted(const ladder::Design& d, const DesignOptions& o) {
 int runDesignCommand(const DesignOptions& options, CommandOutput& io) {
     std::string result;
     try {
-        auto outcome = designClosedForm(answersOf(options));
+        const DesignAnswers answers = answersOf(options);
+        std::variant<ladder::Design, std::string> outcome;
+        if (isBand(options)) {
+            auto band = bandOfOptions(options);
+            if (auto* refusal = std::get_if<std::string>(&band)) throw Refusal{*refusal};
+            const auto filter = options.filter == "bandpass" ? ladder::FilterKind::BandPass : ladder::FilterKind::BandStop;
+            outcome = designBand(answers, filter, std::get<ladder::Band>(band));
+        } else {
+            outcome = designClosedForm(answers);
+        }
         if (auto* refusal = std::get_if<std::string>(&outcome)) throw Refusal{*refusal};
         result = formatted(std::get<ladder::Design>(outcome), options);
     } catch (const Refusal& refusal) {

@@ -1,5 +1,5 @@
 // Reading the response options. The default sweep is two decades centred
-// on Fc (Fc/10 to 10 Fc), 201 points, log spaced.
+// on Fc, or on the centre of a band (Fc/10 to 10 Fc), 201 points, log spaced.
 #include "cli/response_options.h"
 
 #include <cmath>
@@ -86,7 +86,8 @@ ResponseSettings readResponseSettings(const DesignOptions& o, const ladder::Desi
 analysis::FigureRequest figureRequest(const ladder::Design& d, const ResponseSettings& s) {
     analysis::FigureRequest r;
     r.filter = d.summary.filter;
-    r.fcHz = d.summary.fc;
+    r.fcHz = d.summary.band ? d.summary.band->f0 : d.summary.fc;
+    r.bandwidthHz = d.summary.band ? d.summary.band->bw : 0;
     r.stopHz = s.stopHz;
     return r;
 }

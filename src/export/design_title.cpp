@@ -39,7 +39,9 @@ std::string designTitle(const Design& d) {
     std::string title = response + " " + filterWords(s.filter) + " filter, N=" + std::to_string(s.order);
     if (s.response == "chebyshev")
         title += ", ripple " + shortestText(s.rippleDb, d.precision) + " dB" + (s.edge == "3db" ? " (3 dB edge)" : "");
-    title += std::string(", ") + (s.singly ? "singly" : "doubly") + " terminated, Fc=" + engineeringText(s.fc, "Hz");
+    title += std::string(", ") + (s.singly ? "singly" : "doubly") + " terminated, ";
+    title += s.band ? "f1=" + engineeringText(s.band->f1, "Hz") + ", f2=" + engineeringText(s.band->f2, "Hz")
+                    : "Fc=" + engineeringText(s.fc, "Hz");
     if (s.rs) title += ", RS=" + shortestText(*s.rs, d.precision) + " ohm";
     if (s.rl) title += ", RL=" + shortestText(d.loadReplaced ? d.loadReplaced->rl : *s.rl, d.precision) + " ohm";
     return title;

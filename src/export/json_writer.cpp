@@ -82,11 +82,12 @@ struct Writer {
 // The figures as computed (doubles); a 3 dB point never reached is null.
 ordered_json figuresJson(const analysis::KeyFigures& k) {
     ordered_json j = ordered_json::object();
-    j["loss_at_fc_db"] = k.lossAtFcDb;
+    // + 0.0: a loss of exactly nothing is 0, not -0.
+    j["loss_at_fc_db"] = k.lossAtFcDb + 0.0;
     j["f3db_hz"] = k.f3dbHz > 0 ? ordered_json(k.f3dbHz) : ordered_json(nullptr);
-    j["ripple_db"] = k.rippleDb;
-    j["min_return_loss_db"] = k.minReturnLossDb;
-    if (k.attenuationAtStopDb) j["attenuation_at_stop_db"] = *k.attenuationAtStopDb;
+    j["ripple_db"] = k.rippleDb + 0.0;
+    j["min_return_loss_db"] = k.minReturnLossDb + 0.0;
+    if (k.attenuationAtStopDb) j["attenuation_at_stop_db"] = *k.attenuationAtStopDb + 0.0;
     return j;
 }
 
@@ -108,7 +109,14 @@ std::string designJson(const Design& d, const std::vector<analysis::KeyFigures>&
     design["termination"] = s.singly ? "singly" : "doubly";
     design["rs"] = w.optionalNumber(s.rs);
     design["rl"] = w.optionalNumber(s.rl);
-    design["fc"] = w.number(s.fc);
+    if (s.band) {
+        design["f1"] = w.number(s.band->f1);
+        design["f2"] = w.number(s.band->f2);
+        design["f0"] = w.number(s.band->f0);
+        design["bw"] = w.number(s.band->bw);
+    } else {
+        design["fc"] = w.number(s.fc);
+    }
     root["design"] = std::move(design);
 
     if (d.prototype) {

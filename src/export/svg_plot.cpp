@@ -170,7 +170,7 @@ std::string svgPlot(const ladder::Design& d, const SweepRequest& r) {
                     std::string("stroke=\"") + kMarkerColour + "\" stroke-width=\"1\" stroke-dasharray=\"5,4\"", id) +
                text(px + 3, kLossTop + 12, name, std::string("fill=\"") + kMarkerColour + "\" font-size=\"10\"");
     };
-    svg += marker(d.summary.fc, "marker-fc", "Fc");
+    svg += marker(d.summary.fc, "marker-fc", d.summary.band ? "f0" : "Fc");
     if (r.figures.stopHz) svg += marker(*r.figures.stopHz, "marker-stop", "stop");
 
     const auto values = [](const std::vector<analysis::ResponsePoint>& c, double analysis::ResponsePoint::*field) {

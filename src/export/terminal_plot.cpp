@@ -184,7 +184,7 @@ std::string terminalPlot(const ladder::Design& d, const SweepRequest& r, bool un
 
     std::string legend = std::string("loss dB, ") + (unicode ? "\u28ff" : "*") + " variant 1";
     if (showSecond) legend += std::string(", ") + (unicode ? "\u2809\u2800\u2809" : "o") + " variant 2";
-    legend += std::string(", ") + (unicode ? "\u250a" : ":") + " Fc " + axisLabel(d.summary.fc);
+    legend += std::string(", ") + (unicode ? "\u250a" : ":") + (d.summary.band ? " f0 " : " Fc ") + axisLabel(d.summary.fc);
     if (r.figures.stopHz) legend += std::string(", ") + (unicode ? "\u2506" : "!") + " stop " + axisLabel(*r.figures.stopHz);
     return out + legend + "\n";
 }
