@@ -350,6 +350,34 @@ TEST(ResponseOptions, FiguresInJsonAndAfterEachListing) {
     EXPECT_GT(lossy.out.find("L 5=", 0), first - 200);
 }
 
+TEST(ResponseOptions, FiguresOfBandDesignsMeasuredOverTheBand) {
+    // Chebyshev 0.5 dB band-pass, N=5, ripple edges 9 and 11 MHz: the 3.01 dB
+    // point is the low-pass one taken to the upper side of the band.
+    const auto bandPass = nlohmann::json::parse(design({"--bandpass", "-n", "5", "--ripple", "0.5", "--rs", "50", "--rl",
+                                                        "50", "--f1", "9M", "--f2", "11M", "--format", "json"})
+                                                    .out);
+    const double epsilon = std::sqrt(std::pow(10, 0.05) - 1);
+    const double x = std::cosh(std::acosh(std::sqrt(std::pow(10, 0.301) - 1) / epsilon) / 5);
+    const double f0 = std::sqrt(9e6 * 11e6), half = 2e6 * x / 2;
+    for (const auto& v : bandPass["variants"]) {
+        const auto& f = v["figures"];
+        EXPECT_NEAR(f["loss_at_fc_db"].get<double>(), 0, 1e-6);
+        EXPECT_NEAR(f["ripple_db"].get<double>(), 0.5, 1e-4);
+        EXPECT_NEAR(f["f3db_hz"].get<double>(), half + std::sqrt(half * half + f0 * f0), 100);
+    }
+    // Butterworth band-stop: from 0 Hz upwards the loss reaches 3.01 dB at
+    // the lower edge, and the centre is a transmission zero.
+    const auto bandStop = nlohmann::json::parse(design({"--bandstop", "-n", "4", "--rs", "50", "--rl", "50", "--f1",
+                                                        "9M", "--f2", "11M", "--format", "json"})
+                                                    .out);
+    for (const auto& v : bandStop["variants"]) {
+        const auto& f = v["figures"];
+        EXPECT_GT(f["loss_at_fc_db"].get<double>(), 200);
+        EXPECT_NEAR(f["ripple_db"].get<double>(), 0, 1e-9);
+        EXPECT_NEAR(f["f3db_hz"].get<double>(), 9e6, 1e3);
+    }
+}
+
 TEST(ResponseTable, EveryFrequencyAndVariantAndNoNonFiniteNumber) {
     const CommandRun run = design({"-n", "12", "--ripple", "0.1", "--rs", "50", "--fc", "1M", "--format", "response",
                             "--from", "0", "--to", "1G", "--linear", "--points", "101", "--ql", "10"});
