@@ -2,14 +2,22 @@
 // design, then hand the design to the writer of the format.
 #include "cli/design_command.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "cli/band_design.h"
 #include "cli/band_plan.h"
 #include "cli/closed_form_design.h"
 #include "cli/engineering_number.h"
+#include "cli/response_options.h"
 #include "console/run_time_error.h"
 #include "export/csv_writer.h"
+#include "export/figures_text.h"
 #include "export/json_writer.h"
+#include "export/response_writer.h"
 #include "export/spice_writer.h"
+#include "export/svg_plot.h"
+#include "export/terminal_plot.h"
 
 namespace {
 
@@ -70,14 +78,57 @@ DesignAnswers answersOf(const DesignOptions& o) {
     return a;
 }
 
+// Braille cells only where the terminal's character set is UTF-8.
+bool utf8Locale() {
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (!value || !*value) continue;
+        std::string text = value;
+        for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return text.find("utf-8") != std::string::npos || text.find("utf8") != std::string::npos;
+    }
+    return false;
+}
+
+// The listing with the figures block after each variant's block.
+std::string listingWithFigures(const ladder::Design& d, const exports::SweepRequest& r) {
+    const std::string& listing = d.listingText;
+    std::string text;
+    size_t from = 0;
+    for (size_t v = 0; v < d.variants.size(); ++v) {
+        const size_t end = std::max(from, v < d.variantListingEnds.size()
+                                              ? std::min(d.variantListingEnds[v], listing.size())
+                                              : listing.size());
+        text += listing.substr(from, end - from);
+        from = end;
+        const auto k = analysis::keyFigures(d.variants[v], r.figures, r.losses);
+        text += exports::figuresText(k, static_cast<int>(v + 1), r.losses, r.figures);
+    }
+    return text + listing.substr(from);
+}
+
 std::string formatted(const ladder::Design& d, const DesignOptions& o) {
-    if (o.format == "json") return exports::designJson(d);
+    const ResponseSettings settings = readResponseSettings(o, d);
+    const exports::SweepRequest sweep{settings.frequencies, settings.losses, figureRequest(d, settings)};
+    if (o.format == "json") return exports::designJson(d, designFigures(d, o));
     if (o.format == "csv") return exports::designCsv(d);
     if (o.format == "spice") return exports::designSpice(d, o.variant);
-    return d.listingText;
+    if (o.format == "response") return exports::responseTable(d, sweep);
+    if (o.format == "touchstone") return exports::touchstoneFile(d, o.variant, settings.z0, sweep);
+    if (o.format == "plot") return exports::terminalPlot(d, sweep, utf8Locale());
+    if (o.format == "svg") return exports::svgPlot(d, sweep);
+    return settings.figuresAsked ? listingWithFigures(d, sweep) : d.listingText;
 }
 
 } // namespace
+
+std::vector<analysis::KeyFigures> designFigures(const ladder::Design& d, const DesignOptions& o) {
+    const ResponseSettings settings = readResponseSettings(o, d);
+    const analysis::FigureRequest request = figureRequest(d, settings);
+    std::vector<analysis::KeyFigures> figures;
+    for (const ladder::Ladder& l : d.variants) figures.push_back(analysis::keyFigures(l, request, settings.losses));
+    return figures;
+}
 
 DesignOutcome designFromOptions(const DesignOptions& options) {
     DesignOutcome result;
@@ -93,8 +144,13 @@ DesignOutcome designFromOptions(const DesignOptions& options) {
             outcome = designClosedForm(answers);
         }
         if (auto* refusal = std::get_if<std::string>(&outcome)) throw Refusal{*refusal};
+        // The sweep and figure options are refused here too, before anything is written.
+        readResponseSettings(options, std::get<ladder::Design>(outcome));
         result.design = std::move(std::get<ladder::Design>(outcome));
     } catch (const Refusal& refusal) {
+        result.error = refusal.message;
+        result.status = 2;
+    } catch (const OptionRefusal& refusal) {
         result.error = refusal.message;
         result.status = 2;
     } catch (const RunTimeError& error) {
