@@ -210,11 +210,11 @@ TEST(DesignResponses, OrderAutoDesignsThePickedOrder) {
         const std::string note = text.out.substr(0, text.out.find("\n\n") + 2);
         EXPECT_NE(note.find("the smallest with"), std::string::npos) << note;
         // The same design asked with that order: text after the note, json
-        // whole. An elliptic design keeps its edge; the others drop both.
-        const bool elliptic = std::find(c.begin(), c.end(), "elliptic") != c.end();
+        // whole. --stop stays (the edge of an elliptic design, where the
+        // figures give the attenuation for every design).
         Args direct{"-n", std::to_string(order)};
         for (size_t i = 0; i < c.size(); ++i) {
-            if (c[i] == "--attenuation" || (c[i] == "--stop" && !elliptic)) {
+            if (c[i] == "--attenuation") {
                 ++i;
                 continue;
             }
@@ -238,8 +238,6 @@ TEST(DesignResponses, RefusalsAndUnrealisableDesigns) {
         {{"--response", "bessel", "-n", "3", "--ripple", "0.5"}, 2, "a bessel response takes no --ripple"},
         {{"--response", "elliptic", "-n", "3", "--ripple", "0.5"}, 2,
          "an elliptic response needs --stop or --attenuation"},
-        {{"--response", "elliptic", "-n", "3", "--ripple", "0.5", "--stop", "2MHz", "--attenuation", "40"}, 2,
-         "give --stop or --attenuation, not both (both go with --order auto)"},
         {{"--response", "elliptic", "-n", "3", "--ripple", "0.5", "--stop", "900k"}, 2, "--stop must lie above Fc"},
         {{"--response", "elliptic", "-n", "3", "--ripple", "0.5", "--attenuation", "0.3"}, 2,
          "the attenuation must exceed the ripple"},
@@ -248,9 +246,7 @@ TEST(DesignResponses, RefusalsAndUnrealisableDesigns) {
         {{"--response", "elliptic", "-n", "3", "--ripple", "0.5", "--stop", "2MHz", "--edge", "3db"}, 2,
          "an elliptic response takes --edge ripple only"},
         {{"--response", "bessel", "-n", "13"}, 2, "N must be 1 to 12"},
-        {{"--response", "bessel", "-n", "3", "--stop", "2MHz"}, 2,
-         "--stop and --attenuation go with --response elliptic or --order auto"},
-        {{"-n", "3", "--attenuation", "20"}, 2, "--stop and --attenuation go with --response elliptic or --order auto"},
+        {{"-n", "3", "--attenuation", "20"}, 2, "--attenuation goes with --response elliptic or --order auto"},
         {{"-n", "auto", "--stop", "2MHz"}, 2, "--order auto needs --stop and --attenuation"},
         {{"-n", "auto", "--stop", "1.2MHz", "--attenuation", "200", "--response", "bessel"}, 2,
          "no order up to 12 reaches 200 dB at 1.2e+06 Hz; the most is 4.5079 dB"},
@@ -271,6 +267,18 @@ TEST(DesignResponses, RefusalsAndUnrealisableDesigns) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "lcladder design: the ladder cannot be realised: some element would be negative or infinite\n");
     EXPECT_EQ(r.out, "");
+}
+
+// An elliptic design asked by its attenuation keeps it when --stop asks
+// for the figures elsewhere.
+TEST(DesignResponses, EllipticAttenuationDecidesWhenStopOnlyAsksForFigures) {
+    const nlohmann::json j = designJson({"--response", "elliptic", "-n", "5", "--ripple", "0.2", "--attenuation", "45",
+                                         "--stop", "3MHz", "--rs", "50", "--rl", "50", "--fc", "1MHz"});
+    EXPECT_NEAR(j["design"]["attenuation_db"].get<double>(), 45, 1e-9);
+    for (const nlohmann::json& v : j["variants"]) {
+        EXPECT_NEAR(v["figures"]["attenuation_at_stop_db"].get<double>(), lossAt(ladderOf(v), 3e6), 1e-6);
+        EXPECT_GE(v["figures"]["attenuation_at_stop_db"].get<double>(), 45 - 1e-6);
+    }
 }
 
 // Naming the closed-form responses changes nothing.

@@ -77,7 +77,8 @@ struct KeyFigures {
     double minReturnLossDb = 0; // the smallest over the pass band
     std::optional<double> attenuationAtStopDb;
     // The group delay in the middle of the pass band (0 Hz for a low-pass,
-    // the centre of a band-pass): the figure of a Bessel ladder.
+    // the centre of a band-pass), the figure of a Bessel ladder; 0 for a
+    // high-pass and a band-stop, whose middle is at infinity.
     double delayAtCentreS = 0;
 };
 

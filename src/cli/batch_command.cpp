@@ -140,7 +140,8 @@ BatchLineResult BatchLineDesigner::design(const std::string& line, long lineNumb
         result.text = design ? csvRows(*design, lineNumber)
                              : std::to_string(lineNumber) + ",,,,,,," + csvQuoted(error) + "\r\n";
     } else {
-        result.text = design ? exports::designJsonLine(*design, lineNumber) : exports::errorJsonLine(lineNumber, error);
+        result.text = design ? exports::designJsonLine(*design, lineNumber, designFigures(*design, parser_->options))
+                             : exports::errorJsonLine(lineNumber, error);
     }
     return result;
 }

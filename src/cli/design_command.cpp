@@ -5,6 +5,7 @@
 // is searched first and the design then made as if it had been given.
 #include "cli/design_command.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -15,11 +16,16 @@
 #include "cli/closed_form_design.h"
 #include "cli/engine_design.h"
 #include "cli/engineering_number.h"
+#include "cli/response_options.h"
 #include "console/run_time_error.h"
 #include "export/csv_writer.h"
+#include "export/figures_text.h"
 #include "export/json_writer.h"
+#include "export/response_writer.h"
 #include "export/spice_writer.h"
 #include "synthesis/order_search.h"
+#include "export/svg_plot.h"
+#include "export/terminal_plot.h"
 
 namespace {
 
@@ -244,14 +250,14 @@ EngineAnswers engineAnswersOf(const DesignOptions& o, const ResponseChoice& c, s
     a.resistorAtSource = static_cast<bool>(o.rs);
     if (o.rs) a.rs = positiveOption(o.rs, "--rs", "RS", {"ohms", "ohm", "\xce\xa9"});
     if (o.rl) a.rl = positiveOption(o.rl, "--rl", "RL", {"ohms", "ohm", "\xce\xa9"});
+    // An elliptic design by its attenuation (--stop then only asks for the
+    // figures there), or by its edge; the searched order by its edge.
     if (elliptic) {
-        if (o.stop && (!o.attenuation || automatic)) {
-            a.request.stopEdge = normalisedStop(place, positiveOption(o.stop, "--stop", "the stop-band edge", {"hz"}));
-        } else if (o.attenuation && !o.stop) {
+        if (o.attenuation && !automatic) {
             a.request.attenuationDb = positiveOption(o.attenuation, "--attenuation", "the attenuation", {"db"});
             if (!(*a.request.attenuationDb > c.rippleDb)) throw Refusal{"the attenuation must exceed the ripple"};
         } else if (o.stop) {
-            throw Refusal{"give --stop or --attenuation, not both (both go with --order auto)"};
+            a.request.stopEdge = normalisedStop(place, positiveOption(o.stop, "--stop", "the stop-band edge", {"hz"}));
         } else {
             throw Refusal{"an elliptic response needs --stop or --attenuation"};
         }
@@ -259,14 +265,57 @@ EngineAnswers engineAnswersOf(const DesignOptions& o, const ResponseChoice& c, s
     return a;
 }
 
+// Braille cells only where the terminal's character set is UTF-8.
+bool utf8Locale() {
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (!value || !*value) continue;
+        std::string text = value;
+        for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return text.find("utf-8") != std::string::npos || text.find("utf8") != std::string::npos;
+    }
+    return false;
+}
+
+// The listing with the figures block after each variant's block.
+std::string listingWithFigures(const ladder::Design& d, const exports::SweepRequest& r) {
+    const std::string& listing = d.listingText;
+    std::string text;
+    size_t from = 0;
+    for (size_t v = 0; v < d.variants.size(); ++v) {
+        const size_t end = std::max(from, v < d.variantListingEnds.size()
+                                              ? std::min(d.variantListingEnds[v], listing.size())
+                                              : listing.size());
+        text += listing.substr(from, end - from);
+        from = end;
+        const auto k = analysis::keyFigures(d.variants[v], r.figures, r.losses);
+        text += exports::figuresText(k, static_cast<int>(v + 1), r.losses, r.figures);
+    }
+    return text + listing.substr(from);
+}
+
 std::string formatted(const ladder::Design& d, const DesignOptions& o) {
-    if (o.format == "json") return exports::designJson(d);
+    const ResponseSettings settings = readResponseSettings(o, d);
+    const exports::SweepRequest sweep{settings.frequencies, settings.losses, figureRequest(d, settings)};
+    if (o.format == "json") return exports::designJson(d, designFigures(d, o));
     if (o.format == "csv") return exports::designCsv(d);
     if (o.format == "spice") return exports::designSpice(d, o.variant);
-    return d.listingText;
+    if (o.format == "response") return exports::responseTable(d, sweep);
+    if (o.format == "touchstone") return exports::touchstoneFile(d, o.variant, settings.z0, sweep);
+    if (o.format == "plot") return exports::terminalPlot(d, sweep, utf8Locale());
+    if (o.format == "svg") return exports::svgPlot(d, sweep);
+    return settings.figuresAsked ? listingWithFigures(d, sweep) : d.listingText;
 }
 
 } // namespace
+
+std::vector<analysis::KeyFigures> designFigures(const ladder::Design& d, const DesignOptions& o) {
+    const ResponseSettings settings = readResponseSettings(o, d);
+    const analysis::FigureRequest request = figureRequest(d, settings);
+    std::vector<analysis::KeyFigures> figures;
+    for (const ladder::Ladder& l : d.variants) figures.push_back(analysis::keyFigures(l, request, settings.losses));
+    return figures;
+}
 
 DesignOutcome designFromOptions(const DesignOptions& options) {
     DesignOutcome result;
@@ -275,8 +324,9 @@ DesignOutcome designFromOptions(const DesignOptions& options) {
         const bool automatic = *options.order == "auto";
         const bool closedForm =
             choice.response == synthesis::Response::Butterworth || choice.response == synthesis::Response::Chebyshev;
-        if (!automatic && choice.response != synthesis::Response::Elliptic && (options.stop || options.attenuation))
-            throw Refusal{"--stop and --attenuation go with --response elliptic or --order auto"};
+        // --stop alone also names where the figures give the attenuation.
+        if (!automatic && choice.response != synthesis::Response::Elliptic && options.attenuation)
+            throw Refusal{"--attenuation goes with --response elliptic or --order auto"};
         OrderPick pick;
         if (automatic) pick = pickOrder(options, choice);
         DesignOptions asked = options;
@@ -313,8 +363,14 @@ DesignOutcome designFromOptions(const DesignOptions& options) {
             }
         }
         design.listingText = pick.note + design.listingText;
+        for (size_t& end : design.variantListingEnds) end += pick.note.size();
+        // The sweep and figure options are refused here too, before anything is written.
+        readResponseSettings(options, design);
         result.design = std::move(design);
     } catch (const Refusal& refusal) {
+        result.error = refusal.message;
+        result.status = 2;
+    } catch (const OptionRefusal& refusal) {
         result.error = refusal.message;
         result.status = 2;
     } catch (const RunTimeError& error) {

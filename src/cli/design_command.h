@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "analysis/response.h"
 #include "cli/design_options.h"
 #include "ladder/design.h"
 
@@ -27,6 +28,9 @@ struct DesignOutcome {
     int status = 0;
 };
 DesignOutcome designFromOptions(const DesignOptions& options);
+// The key figures of each variant, for the sweep and losses of the options
+// (which designFromOptions has already accepted).
+std::vector<analysis::KeyFigures> designFigures(const ladder::Design& design, const DesignOptions& options);
 
 // Exit status: 0 done, 1 a run-time failure or an output that could not be
 // written, 2 a refused value (the message is on err).

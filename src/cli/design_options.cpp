@@ -3,6 +3,8 @@
 // words, the variant number) are checked here, numbers later.
 #include "cli/design_options.h"
 
+#include "cli/response_options.h"
+
 void addDesignOptions(CLI::App& design, DesignOptions& o) {
     auto* lowpass = design.add_flag_callback("--lowpass", [&o] { o.filter = "lowpass"; }, "low-pass filter (default)");
     auto* highpass = design.add_flag_callback("--highpass", [&o] { o.filter = "highpass"; }, "high-pass filter");
@@ -20,9 +22,9 @@ void addDesignOptions(CLI::App& design, DesignOptions& o) {
         ->type_name("butterworth|chebyshev|bessel|elliptic");
     design.add_option("--ripple", o.ripple, "Chebyshev or elliptic pass-band ripple in dB; 0 or absent: Butterworth")
         ->type_name("DB");
-    design.add_option("--attenuation", o.attenuation, "stop-band attenuation in dB (elliptic, or with --order auto)")
+    design.add_option("--attenuation", o.attenuation,
+                      "elliptic: stop-band attenuation in dB; --order auto: the attenuation wanted at --stop")
         ->type_name("DB");
-    design.add_option("--stop", o.stop, "stop-band edge in Hz (elliptic, or with --order auto)")->type_name("HZ");
     design.add_option("--edge", o.edge, "for Chebyshev: Fc (f1, f2) is the ripple band edge or the 3 dB point")
         ->check(CLI::IsMember({"ripple", "3db"}))
         ->type_name("ripple|3db");
@@ -39,11 +41,12 @@ void addDesignOptions(CLI::App& design, DesignOptions& o) {
         if (!band && !o.fc) throw CLI::RequiredError("--fc");
     });
     design.add_option("--format", o.format, "what to write")
-        ->check(CLI::IsMember({"text", "json", "csv", "spice"}))
-        ->type_name("text|json|csv|spice");
+        ->check(CLI::IsMember({"text", "json", "csv", "spice", "response", "plot", "svg", "touchstone"}))
+        ->type_name("text|json|csv|spice|response|plot|svg|touchstone");
     design.add_option("-o,--output", o.output, "write to FILE (whole or not at all) instead of standard output")
         ->type_name("FILE");
-    design.add_option("--variant", o.variant, "the variant on the SPICE test bench")
+    design.add_option("--variant", o.variant, "the variant on the SPICE test bench and in the Touchstone file")
         ->check(CLI::IsMember({1, 2}))
         ->type_name("1|2");
+    addResponseOptions(design, o);
 }

@@ -12,8 +12,7 @@ struct DesignOptions {
     std::optional<std::string> order;    // a number, or "auto"
     std::optional<std::string> response; // butterworth, chebyshev, bessel, elliptic
     std::optional<std::string> ripple;
-    std::optional<std::string> attenuation; // stop-band attenuation in dB
-    std::optional<std::string> stop;        // stop-band edge in Hz
+    std::optional<std::string> attenuation; // stop-band attenuation in dB (elliptic, --order auto)
     std::string edge = "ripple";    // ripple, 3db
     std::optional<std::string> rs;
     std::optional<std::string> rl;
@@ -22,9 +21,15 @@ struct DesignOptions {
     std::optional<std::string> f2;
     std::optional<std::string> f0;
     std::optional<std::string> bw;
-    std::string format = "text";    // text, json, csv, spice
+    std::string format = "text";    // text, json, csv, spice, response, plot, svg, touchstone
     std::optional<std::string> output;
-    int variant = 1;                // the variant on the SPICE test bench
+    int variant = 1;                // the variant on the SPICE test bench, in the Touchstone file
+    // The response: lossy parts, the stop-band frequency of the figures (an
+    // elliptic design's stop-band edge, the frequency --order auto meets its
+    // attenuation at), the sweep and the Touchstone reference.
+    std::optional<std::string> ql, qc, stop;
+    std::optional<std::string> from, to, points, z0;
+    bool linear = false;
 };
 
 // Adds the options to the design subcommand, writing into options.

@@ -141,6 +141,9 @@ EngineDesign designWithEngine(const EngineAnswers& a) {
 
     d.prototypeText = headingText(a, p) + "\n";
     d.listingText = headingText(a, p) + frequencyText(a, s, p) + "\n";
-    for (size_t i = 0; i < d.variants.size(); ++i) d.listingText += variantText(static_cast<int>(i + 1), d.variants[i]);
+    for (size_t i = 0; i < d.variants.size(); ++i) {
+        d.listingText += variantText(static_cast<int>(i + 1), d.variants[i]);
+        d.variantListingEnds.push_back(d.listingText.size());
+    }
     return result;
 }

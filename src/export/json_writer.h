@@ -1,16 +1,19 @@
 // The json format: one object holding the design, its prototype and its
-// ladder variants.
+// ladder variants, and the key figures of each variant.
 #pragma once
 
 #include <string>
 
+#include "analysis/response.h"
 #include "ladder/design.h"
 
 namespace exports {
 
-std::string designJson(const ladder::Design& design);
+// With figures (one per variant), each variant gains "figures".
+std::string designJson(const ladder::Design& design, const std::vector<analysis::KeyFigures>& figures = {});
 // The same object on one line with "line" first, for a line of a batch.
-std::string designJsonLine(const ladder::Design& design, long line);
+std::string designJsonLine(const ladder::Design& design, long line,
+                           const std::vector<analysis::KeyFigures>& figures = {});
 // {"line": line, "error": message} on one line.
 std::string errorJsonLine(long line, const std::string& message);
 
