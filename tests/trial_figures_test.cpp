@@ -1,0 +1,74 @@
+// The quick measurement of the Monte Carlo trials against the engine's own
+// key figures, on designs of every kind of termination and on ladders
+// scattered by their tolerances.
+#include <gtest/gtest.h>
+
+#include "analysis/response.h"
+#include "analysis/tolerance.h"
+#include "analysis/trial_figures.h"
+#include "cli/closed_form_design.h"
+
+using namespace analysis;
+
+namespace {
+
+ladder::Design closedForm(DesignAnswers a) {
+    auto outcome = designClosedForm(a);
+    return std::get<ladder::Design>(outcome);
+}
+
+DesignAnswers answers(int16_t type, int16_t n, float ripple, int16_t termination, float rl = 50,
+                      int16_t edge = ChebyshevRippleBw) {
+    DesignAnswers a;
+    a.type = type;
+    a.N = n;
+    a.Am = ripple;
+    a.termination = termination;
+    a.RL = rl;
+    a.bandwidth = edge;
+    a.Fc = 1e6f;
+    return a;
+}
+
+void expectClose(const KeyFigures& quick, const KeyFigures& full) {
+    EXPECT_NEAR(quick.lossAtFcDb, full.lossAtFcDb, 1e-9);
+    EXPECT_NEAR(quick.rippleDb, full.rippleDb, 2e-3);
+    EXPECT_NEAR(quick.minReturnLossDb, full.minReturnLossDb, 2e-3 * std::max(1.0, full.minReturnLossDb / 10));
+    EXPECT_NEAR(quick.f3dbHz, full.f3dbHz, 1e-5 * full.f3dbHz);
+    ASSERT_EQ(quick.attenuationAtStopDb.has_value(), full.attenuationAtStopDb.has_value());
+    if (full.attenuationAtStopDb) {
+        EXPECT_NEAR(*quick.attenuationAtStopDb, *full.attenuationAtStopDb, 1e-9);
+    }
+}
+
+} // namespace
+
+TEST(TrialFigures, AgreeWithTheKeyFiguresOnDesignsAndScatteredLadders) {
+    const DesignAnswers cases[] = {
+        answers(LowPass, 7, 0.5f, Doubly),
+        answers(LowPass, 5, 0, Doubly),
+        answers(HighPass, 6, 0.1f, Doubly, 75),
+        answers(LowPass, 4, 1.0f, Doubly, 50, Chebyshev3dBBw),
+        answers(LowPass, 12, 0.01f, Doubly),
+        answers(LowPass, 5, 0.5f, Singly),
+        answers(HighPass, 3, 0, Singly),
+    };
+    for (const DesignAnswers& a : cases) {
+        const ladder::Design d = closedForm(a);
+        for (const ladder::Ladder& l : d.variants) {
+            SCOPED_TRACE("type " + std::to_string(a.type) + " order " + std::to_string(a.N) + " ripple " +
+                         std::to_string(a.Am) + " termination " + std::to_string(a.termination));
+            FigureRequest r;
+            r.filter = l.filter;
+            r.fcHz = d.summary.fc;
+            r.stopHz = a.type == LowPass ? 2.5e6 : 0.4e6;
+            expectClose(trialFigures(l, r), keyFigures(l, r));
+            expectClose(trialFigures(l, r, {60, 200}), keyFigures(l, r, {60, 200}));
+            PartScatter scatter(l, Tolerances{0.05, 0.05});
+            for (uint64_t t = 0; t < 4; ++t) {
+                const ladder::Ladder& trial = scatter.scatter(9, t);
+                expectClose(trialFigures(trial, r), keyFigures(trial, r));
+            }
+        }
+    }
+}
