@@ -10,7 +10,7 @@ build=${1:?build directory}
 seconds=${2:-60}
 here=$(cd "$(dirname "$0")" && pwd)
 status=0
-for target in answer_line field_pattern dialogue; do
+for target in answer_line field_pattern dialogue command_line; do
     work="$build/fuzz-work/$target"
     mkdir -p "$work/corpus" "$work/artifacts"
     cp -n "$here/corpus/$target"/* "$work/corpus/" 2>/dev/null || true

@@ -9,7 +9,7 @@
 #include <limits>
 #include <vector>
 
-namespace ladder {
+namespace chain {
 
 using Complex = std::complex<long double>;
 inline constexpr long double kInfinite = std::numeric_limits<long double>::infinity();
@@ -93,4 +93,4 @@ inline long double chebyshevGain(long double w, int n, long double epsilon) {
     return 1 / (1 + epsilon * epsilon * t * t);
 }
 
-} // namespace ladder
+} // namespace chain

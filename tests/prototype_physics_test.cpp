@@ -46,9 +46,9 @@ std::vector<long double> frequencies() {
 // Ideal power transmission, relative to its pass-band peak, at w for a
 // ripple-band edge at 1 rad/s.
 long double idealShape(int n, float am, long double w) {
-    if (am <= 0) return ladder::butterworthGain(w, n);
+    if (am <= 0) return chain::butterworthGain(w, n);
     const long double eps = std::sqrt(std::pow(10.0L, am / 10.0L) - 1);
-    return ladder::chebyshevGain(w, n, eps);
+    return chain::chebyshevGain(w, n, eps);
 }
 
 // The frequency at which the ideal transmission is half its zero-frequency
@@ -67,8 +67,8 @@ long double halfPowerFrequency(int n, float am) {
 
 // An L-C ladder from the source: g(1) shunt capacitor or series inductor,
 // then alternating.
-ladder::Network ladderOf(const DesignRecord& r, bool shuntFirst, long double load) {
-    ladder::Network net;
+chain::Network ladderOf(const DesignRecord& r, bool shuntFirst, long double load) {
+    chain::Network net;
     net.source = 1;
     net.load = load;
     for (int k = 1; k <= r.N; ++k) {
@@ -107,10 +107,10 @@ void note(Families& families, const std::string& family, const Answers& a, long 
 // zero frequency. `gain(net, w)` is the measured transmission, `ideal(w)`
 // the expected one, both on the same scale.
 template <class Gain, class Ideal>
-long double deviationOf(const std::vector<ladder::Network>& nets, Gain gain, Ideal ideal, bool threeDb,
+long double deviationOf(const std::vector<chain::Network>& nets, Gain gain, Ideal ideal, bool threeDb,
                         const std::string& what) {
     long double worst = 0;
-    for (const ladder::Network& net : nets) {
+    for (const chain::Network& net : nets) {
         for (long double w : frequencies()) {
             const long double expected = ideal(w);
             worst = std::max(worst, std::fabs(gain(net, w) - expected) / expected);
@@ -156,9 +156,9 @@ void checkDoubly(Families& families, const Answers& a) {
     const bool threeDb = a.Am > 0 && a.bandwidth == 2;
     const long double scale = threeDb ? halfPowerFrequency(a.N, a.Am) : 1;
     // The shunt-capacitor ladder ends in 1 / ratio, its dual in ratio.
-    const std::vector<ladder::Network> nets = {ladderOf(r, true, 1 / ratio), ladderOf(r, false, ratio)};
+    const std::vector<chain::Network> nets = {ladderOf(r, true, 1 / ratio), ladderOf(r, false, ratio)};
     const long double deviation = deviationOf(
-        nets, [](const ladder::Network& net, long double w) { return ladder::transducerGain(net, w); },
+        nets, [](const chain::Network& net, long double w) { return chain::transducerGain(net, w); },
         [&](long double w) { return peak * idealShape(a.N, a.Am, w * scale); }, threeDb || a.Am <= 0, what);
     EXPECT_LT(deviation, kTolerance) << what;
     note(families, familyOf(a, replaced), a, deviation);
@@ -173,13 +173,13 @@ void checkSingly(Families& families, const Answers& a) {
     // From a 1-ohm source into an open end, the last element a shunt
     // capacitor; its dual into a short, the last element a series inductor.
     const bool odd = a.N % 2 == 1;
-    const std::vector<ladder::Network> nets = {ladderOf(r, odd, ladder::kInfinite), ladderOf(r, !odd, 0)};
+    const std::vector<chain::Network> nets = {ladderOf(r, odd, chain::kInfinite), ladderOf(r, !odd, 0)};
     // Voltage (or current) transfer relative to zero frequency, where it is 1;
     // an even Chebyshev order starts in a valley.
     const long double zeroFrequency = idealShape(a.N, a.Am, 0);
     const long double deviation = deviationOf(
         nets,
-        [](const ladder::Network& net, long double w) { return std::norm(ladder::transfer(net, w)); },
+        [](const chain::Network& net, long double w) { return std::norm(chain::transfer(net, w)); },
         [&](long double w) { return idealShape(a.N, a.Am, w * scale) / zeroFrequency; }, threeDb || a.Am <= 0,
         what);
     EXPECT_LT(deviation, kTolerance) << what;

@@ -98,7 +98,7 @@ struct Listing {
 
 // An end of the heading: "RS infinite" / "RL infinite", or the value after "RS=" / "RL=".
 long double headingTermination(const std::string& heading, const std::string& name, std::string& problem) {
-    if (heading.find(name + " infinite") != std::string::npos) return ladder::kInfinite;
+    if (heading.find(name + " infinite") != std::string::npos) return chain::kInfinite;
     const size_t at = heading.find(name + "=");
     if (at == std::string::npos) {
         problem = "no " + name + " in the heading [" + heading + "]";
@@ -131,8 +131,8 @@ Listing readListing(const std::vector<std::string>& rows) {
 }
 
 // The ladder a user builds from the listing.
-ladder::Network buildLadder(const Listing& listing, int16_t type) {
-    ladder::Network net;
+chain::Network buildLadder(const Listing& listing, int16_t type) {
+    chain::Network net;
     net.source = listing.source;
     net.load = listing.load;
     for (const Entry& e : listing.entries) {
@@ -147,7 +147,7 @@ ladder::Network buildLadder(const Listing& listing, int16_t type) {
 // end of the pass band (zero frequency for the low-pass prototype), at the
 // prototype frequency w (1 = the band edge Fc).
 long double idealRelativeGain(const Response& response, int order, long double w) {
-    if (response.am <= 0) return ladder::butterworthGain(w, order);
+    if (response.am <= 0) return chain::butterworthGain(w, order);
     const long double epsilon = std::sqrt(std::pow(10.0L, response.am / 10.0L) - 1);
     const bool even = order % 2 == 0;
     // Zero frequency lies on a ripple peak for odd orders and in a valley for even ones.
@@ -158,16 +158,16 @@ long double idealRelativeGain(const Response& response, int order, long double w
         const long double t = std::sqrt(2 / valley - 1) / epsilon;
         scale = std::cosh(std::acosh(t) / order);
     }
-    return ladder::chebyshevGain(w * scale, order, epsilon) / valley;
+    return chain::chebyshevGain(w * scale, order, epsilon) / valley;
 }
 
 // The ladder's gain relative to the far end of its pass band, at prototype frequency w.
-long double relativeGain(const ladder::Network& net, int16_t type, long double fc, long double w) {
+long double relativeGain(const chain::Network& net, int16_t type, long double fc, long double w) {
     const long double omegaC = 2 * kPi * fc;
     const long double reference = type == LowPass ? omegaC * 1e-7L : omegaC * 1e7L;
     const long double omega = type == LowPass ? omegaC * w : omegaC / w;
-    const long double h = std::abs(ladder::transfer(net, omega));
-    const long double h0 = std::abs(ladder::transfer(net, reference));
+    const long double h = std::abs(chain::transfer(net, omega));
+    const long double h0 = std::abs(chain::transfer(net, reference));
     return (h * h) / (h0 * h0);
 }
 
@@ -202,7 +202,7 @@ Check checkVariant(const DesignRecord& r, const Design& d, const std::vector<std
         if (k > 0 && listing.entries[k].letter == listing.entries[k - 1].letter) check.problem = "letters do not alternate";
     }
     if (!check.problem.empty()) return check;
-    const ladder::Network net = buildLadder(listing, d.type);
+    const chain::Network net = buildLadder(listing, d.type);
     for (long double w : sampleFrequencies()) {
         const long double deviation =
             std::fabs(10 * std::log10(relativeGain(net, d.type, r.Fc, w) / idealRelativeGain(d.response, d.order, w)));

@@ -129,10 +129,10 @@ std::string designSpice(const Design& d, int benchVariant) {
     out += "* test bench: variant " + std::to_string(benchVariant) + " between its terminations\n";
     switch (bench.source.kind) {
     case End::Kind::Resistance:
-        out += "V1 src 0 AC 1\nRS src in " + exponentText(bench.source.resistance, p) + "\n";
+        out += "V1 src 0 DC 0 AC 1\nRS src in " + exponentText(bench.source.resistance, p) + "\n";
         break;
-    case End::Kind::IdealCurrent: out += "I1 0 in AC 1\n"; break;
-    default: out += "V1 in 0 AC 1\n"; break;
+    case End::Kind::IdealCurrent: out += "I1 0 in DC 0 AC 1\n"; break;
+    default: out += "V1 in 0 DC 0 AC 1\n"; break;
     }
     out += "XF in out lcladder_v" + std::to_string(benchVariant) + "\n";
     std::string probe = ".print ac vdb(out) vp(out)\n";
@@ -140,7 +140,7 @@ std::string designSpice(const Design& d, int benchVariant) {
     case End::Kind::Resistance: out += "RL out 0 " + exponentText(bench.load.resistance, p) + "\n"; break;
     case End::Kind::Short:
         out += "VLOAD out 0 0\n";
-        probe = ".print ac im(VLOAD) ip(VLOAD)\n";
+        probe = ".print ac i(VLOAD)\n";
         break;
     default: out += "RL out 0 1e+12\n"; break;
     }

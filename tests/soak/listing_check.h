@@ -144,7 +144,7 @@ inline std::string field7(const std::string& text) {
 
 // The largest relative deviation from the ideal response shape, over
 // frequencies through the pass band and well into the stop band.
-inline double responseDeviation(const ladder::Network& net, const VariantDesign& design) {
+inline double responseDeviation(const chain::Network& net, const VariantDesign& design) {
     const long double wc = 2 * 3.14159265358979323846L * design.fc;
     const long double eps2 = std::pow(10.0L, design.am / 10.0L) - 1;
     const long double eps = std::sqrt(eps2);
@@ -159,9 +159,9 @@ inline double responseDeviation(const ladder::Network& net, const VariantDesign&
     bool first = true;
     for (long double nu : points) {
         const long double omega = design.lowPass ? nu * wc : wc / nu;
-        const long double h = std::abs(ladder::transfer(net, omega));
-        const long double ideal = design.butterworth ? ladder::butterworthGain(nu, design.order)
-                                                   : ladder::chebyshevGain(nu * scale, design.order, eps);
+        const long double h = std::abs(chain::transfer(net, omega));
+        const long double ideal = design.butterworth ? chain::butterworthGain(nu, design.order)
+                                                   : chain::chebyshevGain(nu * scale, design.order, eps);
         const long double k = h * h / ideal;
         if (first || k < low) low = k;
         if (first || k > high) high = k;
@@ -177,7 +177,7 @@ inline std::string checkVariantBlock(const std::string& text, const VariantDesig
     std::vector<std::string> all = lines(text);
     if (all.empty()) return "empty block";
     const std::string& heading = all[0];
-    ladder::Network net;
+    chain::Network net;
     if (design.doubly) {
         std::string expected = "RS=" + design.rsPlain + " ";
         if (expected.size() < 20) expected.resize(20, ' ');
@@ -193,7 +193,7 @@ inline std::string checkVariantBlock(const std::string& text, const VariantDesig
                                         "RS infinite         RL=" + r, "RS=0                RL=" + r};
         if (heading != headings[index]) return "heading \"" + heading + "\", expected \"" + headings[index] + "\"";
         const long double R = design.resistor;
-        const long double ends[][2] = {{0, 0}, {R, ladder::kInfinite}, {R, 0}, {ladder::kInfinite, R}, {0, R}};
+        const long double ends[][2] = {{0, 0}, {R, chain::kInfinite}, {R, 0}, {chain::kInfinite, R}, {0, R}};
         net.source = ends[index][0];
         net.load = ends[index][1];
     }

@@ -1,0 +1,238 @@
+// The chain (ABCD) matrix of a ladder, arm by arm from the source end.
+//
+// Every immittance is kept as a ratio num/den (an impedance num/den, an
+// admittance den/num), and the chain product as a matrix M with a common
+// divisor k (the true matrix is M/k). An arm whose impedance is zero or
+// infinite at some frequency (a resonator exactly at resonance, a part at
+// 0 Hz) is then an ordinary finite ratio, and M and k are rescaled by
+// powers of two as they grow, which changes no ratio and loses no digit.
+// The group delay comes from derivatives with respect to w carried along
+// every product (dual numbers), not from differences.
+#include "analysis/response.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace analysis {
+
+using namespace ladder;
+
+namespace {
+
+using Complex = std::complex<double>;
+
+// A value and its derivative with respect to the angular frequency.
+struct Dual {
+    Complex v, d;
+};
+
+Dual operator+(const Dual& a, const Dual& b) { return {a.v + b.v, a.d + b.d}; }
+Dual operator*(const Dual& a, const Dual& b) { return {a.v * b.v, a.v * b.d + a.d * b.v}; }
+
+double sizeOf(const Complex& a) { return std::max(std::fabs(a.real()), std::fabs(a.imag())); }
+double sizeOf(const Dual& a) { return std::max(sizeOf(a.v), sizeOf(a.d)); }
+void scale(Complex& a, int exponent) { a = {std::ldexp(a.real(), exponent), std::ldexp(a.imag(), exponent)}; }
+void scale(Dual& a, int exponent) {
+    scale(a.v, exponent);
+    scale(a.d, exponent);
+}
+
+template <typename T> T number(const Complex& value, const Complex& derivative);
+template <> Complex number<Complex>(const Complex& value, const Complex&) { return value; }
+template <> Dual number<Dual>(const Complex& value, const Complex& derivative) { return {value, derivative}; }
+
+// Brings the largest of the values near 1 by a power of two, once they
+// leave a wide band around it.
+template <typename T, size_t Count> void rescale(T* (&values)[Count]) {
+    double largest = 0;
+    for (T* value : values) largest = std::max(largest, sizeOf(*value));
+    if (largest == 0 || !std::isfinite(largest) || (largest < 0x1p100 && largest > 0x1p-100)) return;
+    int exponent = 0;
+    std::frexp(largest, &exponent);
+    for (T* value : values) scale(*value, -exponent);
+}
+
+// An impedance num/den.
+template <typename T> struct Ratio {
+    T num, den;
+};
+
+template <typename T> Ratio<T> immittance(const Network& n, double omega, const PartLosses& losses) {
+    const T one = number<T>(1, 0);
+    if (n.isPart()) {
+        // jwX (1 - j/Q) = wX (1/Q + j): the reactance and its loss together.
+        if (n.kind == PartKind::Inductor) {
+            const Complex z(losses.inductorQ > 0 ? 1 / losses.inductorQ : 0, 1);
+            return {number<T>(omega * n.value * z, n.value * z), one};
+        }
+        const Complex y(losses.capacitorQ > 0 ? 1 / losses.capacitorQ : 0, 1);
+        return {one, number<T>(omega * n.value * y, n.value * y)};
+    }
+    Ratio<T> total{};
+    bool first = true;
+    for (const Network& child : n.parts) {
+        const Ratio<T> r = immittance<T>(child, omega, losses);
+        if (first) {
+            total = r;
+            first = false;
+        } else if (n.form == Network::Form::Series) { // impedances add
+            total = {total.num * r.den + r.num * total.den, total.den * r.den};
+        } else {                                      // admittances add
+            total = {total.num * r.num, total.den * r.num + r.den * total.num};
+        }
+        T* values[] = {&total.num, &total.den};
+        rescale(values);
+    }
+    return total;
+}
+
+// The chain matrix M/k of the arms.
+template <typename T> struct Chain {
+    T a, b, c, d, k;
+};
+
+template <typename T> Chain<T> chainOf(const Ladder& l, double omega, const PartLosses& losses) {
+    const T one = number<T>(1, 0), zero = number<T>(0, 0);
+    Chain<T> m{one, zero, zero, one, one};
+    for (const Arm& arm : l.arms) {
+        const Ratio<T> r = immittance<T>(arm.network, omega, losses);
+        if (arm.placement == Placement::Series) { // times [[den, num], [0, den]] / den
+            m = {m.a * r.den, m.a * r.num + m.b * r.den, m.c * r.den, m.c * r.num + m.d * r.den, m.k * r.den};
+        } else {                                  // times [[num, 0], [den, num]] / num
+            m = {m.a * r.num + m.b * r.den, m.b * r.num, m.c * r.num + m.d * r.den, m.d * r.num, m.k * r.num};
+        }
+        T* values[] = {&m.a, &m.b, &m.c, &m.d, &m.k};
+        rescale(values);
+    }
+    return m;
+}
+
+bool atLoadLikeOpen(const End& e) { return e.kind == End::Kind::Open || e.kind == End::Kind::IdealCurrent; }
+bool atSourceLikeCurrent(const End& e) { return e.kind == End::Kind::IdealCurrent || e.kind == End::Kind::Open; }
+
+// The input port's voltage and current per unit of the output (V2 for an
+// open load, I2 otherwise).
+template <typename T> void inputPerOutput(const Chain<T>& m, const End& load, T& v1, T& i1) {
+    if (load.isResistance()) {
+        const T rl = number<T>(load.resistance, 0);
+        v1 = m.a * rl + m.b;
+        i1 = m.c * rl + m.d;
+    } else if (atLoadLikeOpen(load)) {
+        v1 = m.a;
+        i1 = m.c;
+    } else {
+        v1 = m.b;
+        i1 = m.d;
+    }
+}
+
+// The source's EMF (or current) per unit of the output.
+template <typename T> T drivePerOutput(const Chain<T>& m, const Ladder& l) {
+    T v1{}, i1{};
+    inputPerOutput(m, l.load, v1, i1);
+    if (l.source.isResistance()) return v1 + number<T>(l.source.resistance, 0) * i1;
+    return atSourceLikeCurrent(l.source) ? i1 : v1;
+}
+
+// s21 = gain k / drive: transducer gain between two resistors, otherwise
+// relative to the drive an ideal (identity) ladder needs.
+double transferGain(const Ladder& l) {
+    if (l.source.isResistance() && l.load.isResistance())
+        return 2 * std::sqrt(l.source.resistance * l.load.resistance);
+    const Chain<Complex> identity{1, 0, 0, 1, 1};
+    const double drive = std::abs(drivePerOutput(identity, l));
+    return drive > 0 && std::isfinite(drive) ? drive : 1;
+}
+
+// (num - r den) / (num + r den): a reflection against r, from an impedance num/den.
+Complex reflection(const Complex& num, const Complex& den, double r) {
+    const Complex top = num - r * den, bottom = num + r * den;
+    if (bottom == Complex(0)) return 1;
+    return top / bottom;
+}
+
+// At port 1 with the load in place; an ideal source end reflects wholly.
+Complex portOneReflection(const Chain<Complex>& m, const Ladder& l) {
+    if (!l.source.isResistance()) return atSourceLikeCurrent(l.source) ? -1 : 1;
+    Complex v1, i1;
+    inputPerOutput(m, l.load, v1, i1);
+    return reflection(v1, i1, l.source.resistance);
+}
+
+// At port 2 looking back with the source in place.
+Complex portTwoReflection(const Chain<Complex>& m, const Ladder& l) {
+    if (!l.load.isResistance()) return atLoadLikeOpen(l.load) ? -1 : 1;
+    Complex num, den; // Zout = (d ZS + b) / (c ZS + a)
+    if (l.source.isResistance()) {
+        num = m.d * l.source.resistance + m.b;
+        den = m.c * l.source.resistance + m.a;
+    } else if (atSourceLikeCurrent(l.source)) {
+        num = m.d;
+        den = m.c;
+    } else {
+        num = m.b;
+        den = m.a;
+    }
+    return reflection(num, den, l.load.resistance);
+}
+
+double cappedDb(double magnitude) {
+    if (!(magnitude > 0) || !std::isfinite(magnitude)) return kMaxLossDb;
+    return std::clamp(-20 * std::log10(magnitude), -kMaxLossDb, kMaxLossDb);
+}
+
+Complex finiteOr(const Complex& value, const Complex& fallback) {
+    return std::isfinite(value.real()) && std::isfinite(value.imag()) ? value : fallback;
+}
+
+// Far below any real ladder's band and well inside a double's range.
+double angularFrequency(double hz) {
+    const double omega = 2 * std::numbers::pi * std::fabs(hz);
+    return std::isfinite(omega) ? std::max(omega, 1e-9) : 1e300;
+}
+
+ResponsePoint pointAt(const Ladder& l, double hz, const PartLosses& losses, double gain) {
+    const double omega = angularFrequency(hz);
+    const Chain<Dual> m = chainOf<Dual>(l, omega, losses);
+    const Dual drive = drivePerOutput(m, l);
+    const Chain<Complex> values{m.a.v, m.b.v, m.c.v, m.d.v, m.k.v};
+
+    ResponsePoint p;
+    p.frequencyHz = hz;
+    p.s21 = drive.v == Complex(0) ? Complex(0) : finiteOr(gain * m.k.v / drive.v, 0);
+    p.s12 = p.s21;
+    p.s11 = finiteOr(portOneReflection(values, l), 1);
+    p.s22 = finiteOr(portTwoReflection(values, l), 1);
+    p.lossDb = cappedDb(std::abs(p.s21));
+    const double rl = l.source.isResistance() || !l.load.isResistance() ? std::abs(p.s11) : std::abs(p.s22);
+    p.returnLossDb = cappedDb(rl);
+    if (p.s21 != Complex(0)) {
+        p.phaseDeg = std::arg(p.s21) * (180 / std::numbers::pi);
+        if (p.phaseDeg <= -180) p.phaseDeg += 360;
+        // d ln s21 / dw = k'/k - drive'/drive; the delay is minus its imaginary part.
+        const double delay = -(m.k.d / m.k.v - drive.d / drive.v).imag();
+        p.groupDelayS = std::isfinite(delay) ? delay : 0;
+    }
+    return p;
+}
+
+} // namespace
+
+std::vector<ResponsePoint> ladderResponse(const Ladder& l, const std::vector<double>& frequenciesHz,
+                                          const PartLosses& losses) {
+    const double gain = transferGain(l);
+    std::vector<ResponsePoint> points;
+    points.reserve(frequenciesHz.size());
+    for (double hz : frequenciesHz) points.push_back(pointAt(l, hz, losses, gain));
+    return points;
+}
+
+double ladderLossDb(const Ladder& l, double frequencyHz, const PartLosses& losses) {
+    const Chain<Complex> m = chainOf<Complex>(l, angularFrequency(frequencyHz), losses);
+    const Complex drive = drivePerOutput(m, l);
+    if (drive == Complex(0)) return kMaxLossDb;
+    return cappedDb(std::abs(transferGain(l) * m.k / drive));
+}
+
+} // namespace analysis
