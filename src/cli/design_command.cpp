@@ -7,6 +7,7 @@
 #include "console/run_time_error.h"
 #include "export/csv_writer.h"
 #include "export/json_writer.h"
+#include "export/part_values_text.h"
 #include "export/spice_writer.h"
 
 namespace {
@@ -60,11 +61,19 @@ DesignAnswers answersOf(const DesignOptions& o) {
     return a;
 }
 
-std::string formatted(const ladder::Design& d, const DesignOptions& o) {
-    if (o.format == "json") return exports::designJson(d);
-    if (o.format == "csv") return exports::designCsv(d);
+// What the figures of the standard values and tolerances are measured against.
+analysis::FigureRequest figureRequestOf(const ladder::Design& d) {
+    analysis::FigureRequest r;
+    r.filter = d.summary.filter;
+    r.fcHz = d.summary.fc;
+    return r;
+}
+
+std::string formatted(const ladder::Design& d, const DesignOptions& o, const analysis::BuildReport* build) {
+    if (o.format == "json") return exports::designJson(d, build);
+    if (o.format == "csv") return exports::designCsv(d, build);
     if (o.format == "spice") return exports::designSpice(d, o.variant);
-    return d.listingText;
+    return build ? d.listingText + exports::partValuesText(d, *build) : d.listingText;
 }
 
 } // namespace
@@ -72,9 +81,16 @@ std::string formatted(const ladder::Design& d, const DesignOptions& o) {
 int runDesignCommand(const DesignOptions& options, CommandOutput& io) {
     std::string result;
     try {
-        auto outcome = designClosedForm(answersOf(options));
+        const DesignAnswers answers = answersOf(options);
+        auto parts = partValueRequest(options.parts, false);
+        if (auto* refusal = std::get_if<std::string>(&parts)) throw Refusal{*refusal};
+        const analysis::BuildRequest& build = std::get<analysis::BuildRequest>(parts);
+        auto outcome = designClosedForm(answers);
         if (auto* refusal = std::get_if<std::string>(&outcome)) throw Refusal{*refusal};
-        result = formatted(std::get<ladder::Design>(outcome), options);
+        ladder::Design& design = std::get<ladder::Design>(outcome);
+        std::optional<analysis::BuildReport> report;
+        if (build.anything()) report = analysis::buildDesign(design, build, figureRequestOf(design));
+        result = formatted(design, options, report ? &*report : nullptr);
     } catch (const Refusal& refusal) {
         io.err << "lcladder design: " << refusal.message << "\n";
         return 2;

@@ -24,4 +24,5 @@ void addDesignOptions(CLI::App& design, DesignOptions& o) {
     design.add_option("--variant", o.variant, "the variant on the SPICE test bench")
         ->check(CLI::IsMember({1, 2}))
         ->type_name("1|2");
+    addPartValueOptions(design, o.parts);
 }

@@ -7,6 +7,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cli/part_value_options.h"
+
 struct DesignOptions {
     std::string filter = "lowpass"; // lowpass, highpass
     std::optional<std::string> order;
@@ -18,6 +20,7 @@ struct DesignOptions {
     std::string format = "text";    // text, json, csv, spice
     std::optional<std::string> output;
     int variant = 1;                // the variant on the SPICE test bench
+    PartValueOptions parts;         // standard values and tolerances
 };
 
 // Adds the options to the design subcommand, writing into options.

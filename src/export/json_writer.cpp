@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "export/number_text.h"
+#include "export/part_values_json.h"
 
 namespace exports {
 
@@ -81,7 +82,7 @@ struct Writer {
 
 } // namespace
 
-std::string designJson(const Design& d) {
+std::string designJson(const Design& d, const analysis::BuildReport* build) {
     const Writer w{d.precision};
     const DesignSummary& s = d.summary;
     ordered_json root = ordered_json::object();
@@ -136,6 +137,7 @@ std::string designJson(const Design& d) {
         variants.push_back(std::move(v));
     }
     root["variants"] = std::move(variants);
+    if (build) addPartValuesJson(root, d, *build);
     return root.dump(2) + "\n";
 }
 

@@ -4,10 +4,12 @@
 
 #include <string>
 
+#include "analysis/buildable.h"
 #include "ladder/design.h"
 
 namespace exports {
 
-std::string designJson(const ladder::Design& design);
+// With a build report: the standard values, figures and tolerances too.
+std::string designJson(const ladder::Design& design, const analysis::BuildReport* build = nullptr);
 
 } // namespace exports
