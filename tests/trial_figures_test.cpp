@@ -3,6 +3,10 @@
 // scattered by their tolerances.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <thread>
+
 #include "analysis/response.h"
 #include "analysis/tolerance.h"
 #include "analysis/trial_figures.h"
@@ -71,4 +75,28 @@ TEST(TrialFigures, AgreeWithTheKeyFiguresOnDesignsAndScatteredLadders) {
             }
         }
     }
+}
+
+// The median ripple of an order-7 Chebyshev ladder with 1 % parts agrees to
+// two digits between 10^4 and 10^5 trials (different trials: the first
+// 10^4 of one seed, all 10^5 of another).
+TEST(TrialFigures, MonteCarloMedianRippleConverges) {
+    const ladder::Design d = closedForm(answers(LowPass, 7, 0.1f, Doubly));
+    FigureRequest r;
+    r.filter = d.variants[0].filter;
+    r.fcHz = d.summary.fc;
+    const auto medianRipple = [&](uint64_t trials, uint64_t seed) {
+        MonteCarloRequest mc;
+        mc.tolerances = {0.01, 0.01};
+        mc.trials = trials;
+        mc.seed = seed;
+        mc.threads = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+        mc.figureCount = 1;
+        mc.evaluate = [&](const ladder::Ladder& l, double* f) { f[0] = trialFigures(l, r).rippleDb; };
+        return runMonteCarlo(d.variants[0], mc).percentiles[0][1];
+    };
+    const double few = medianRipple(10000, 1), many = medianRipple(100000, 2);
+    EXPECT_NEAR(few / many, 1, 0.005) << few << " " << many;
+    std::printf("median ripple: %.6f dB (10^4 trials), %.6f dB (10^5 trials)\n", few, many);
+    EXPECT_GT(many, 0.05); // the tolerances do move the ripple
 }

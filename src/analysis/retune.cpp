@@ -55,8 +55,10 @@ Ladder snapLadder(const Ladder& exact, const SeriesChoice& choice) {
     return snapped;
 }
 
-LossDeviation::LossDeviation(const Ladder& exact, const FigureRequest& r, int passPoints, int beyondPoints) {
-    if (r.stopHz) beyondEnd_ = variableAtFrequency(r, *r.stopHz);
+double lossDeviationEnd(const FigureRequest& r) { return r.stopHz ? variableAtFrequency(r, *r.stopHz) : 2; }
+
+LossDeviation::LossDeviation(const Ladder& exact, const FigureRequest& r, int passPoints, int beyondPoints)
+    : beyondEnd_(lossDeviationEnd(r)) {
     for (bool upper : {true, false}) {
         if (!upper && !hasTwoBranches(r.filter)) break;
         for (int i = 0; i < passPoints; ++i) {

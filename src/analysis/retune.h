@@ -39,6 +39,9 @@ private:
     double beyondEnd_ = 2;
 };
 
+// Where the measure ends in the low-pass variable: the stop frequency's x, or 2.
+double lossDeviationEnd(const FigureRequest& request);
+
 struct RetuneResult {
     ladder::Ladder ladder;      // the chosen one
     double snappedMeasure = 0;  // LossDeviation of plain snapping

@@ -46,7 +46,7 @@ std::string designCsv(const Design& d, const analysis::BuildReport* build) {
                 if (withExact && partIndex < exactParts.size()) {
                     const double exact = exactParts[partIndex]->value;
                     out += "," + shortestText(exact, d.precision) + "," +
-                           shortestText(errorPercent(exact, part.value), Precision::Double);
+                           shortestText(errorPercent(exact, part.value, d.precision), Precision::Double);
                 }
                 ++partIndex;
                 out += "\r\n";

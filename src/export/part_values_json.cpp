@@ -15,7 +15,7 @@ namespace {
 void addExact(ordered_json& node, const Network& exact, const Network& chosen, Precision precision) {
     if (exact.isPart()) {
         node["exact"] = jsonValue(exact.value, precision);
-        node["error_percent"] = errorPercent(exact.value, chosen.value);
+        node["error_percent"] = errorPercent(exact.value, chosen.value, precision);
         return;
     }
     for (size_t i = 0; i < exact.parts.size() && i < chosen.parts.size() && i < node["parts"].size(); ++i)

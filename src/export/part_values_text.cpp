@@ -70,7 +70,10 @@ std::string percent(double share) { return printed("%.2f", 100 * share) + " %"; 
 
 } // namespace
 
-double errorPercent(double exact, double chosen) { return exact != 0 ? (chosen / exact - 1) * 100 : 0; }
+double errorPercent(double exact, double chosen, Precision precision) {
+    const double shownExact = jsonValue(exact, precision), shownChosen = jsonValue(chosen, precision);
+    return shownExact != 0 ? (shownChosen / shownExact - 1) * 100 : 0;
+}
 
 std::string retuneMeasureText(const analysis::BuildReport& report) {
     const analysis::FigureRequest& r = report.figureRequest;
@@ -106,7 +109,7 @@ std::string partValuesText(const Design& d, const analysis::BuildReport& report)
             for (size_t k = 0; k < exact.size() && k < chosen.size(); ++k) {
                 const double e = exact[k].second->value, c = chosen[k].second->value;
                 out += "  " + padded(exact[k].first, 10) + padded(shortestText(e, v.exact.precision), 16) +
-                       padded(shortestText(c, d.variants[i].precision), 16) + printed("%+.2f", errorPercent(e, c)) +
+                       padded(shortestText(c, d.variants[i].precision), 16) + printed("%+.2f", errorPercent(e, c, v.exact.precision)) +
                        "\n";
             }
             if (v.retune)

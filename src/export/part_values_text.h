@@ -16,7 +16,8 @@ std::string partValuesText(const ladder::Design& design, const analysis::BuildRe
 // What the re-tuning minimised, in words (also in the json).
 std::string retuneMeasureText(const analysis::BuildReport& report);
 
-// Error of the chosen value against the exact one, in percent.
-double errorPercent(double exact, double chosen);
+// Error of the chosen value against the exact one, in percent, of the
+// values as the outputs show them.
+double errorPercent(double exact, double chosen, ladder::Precision precision);
 
 } // namespace exports
