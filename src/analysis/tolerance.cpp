@@ -5,6 +5,7 @@
 #include "analysis/tolerance.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <exception>
 #include <thread>
@@ -21,6 +22,12 @@ void collectParts(ladder::Network& n, std::vector<ladder::Network*>& parts) {
         return;
     }
     for (ladder::Network& child : n.parts) collectParts(child, parts);
+}
+
+// A figure as kept: a 32-bit real, never infinite (or NaN).
+float storable(double figure) {
+    if (!(figure == figure)) return 0;
+    return static_cast<float>(std::clamp<double>(figure, -FLT_MAX, FLT_MAX));
 }
 
 } // namespace
@@ -85,7 +92,7 @@ MonteCarloResult runMonteCarlo(const ladder::Ladder& nominal, const MonteCarloRe
             const uint64_t first = trials * t / threads, last = trials * (t + 1) / threads;
             for (uint64_t i = first; i < last; ++i) {
                 request.evaluate(scatter.scatter(request.seed, i), f.data());
-                for (size_t k = 0; k < figures; ++k) values[k][i] = static_cast<float>(f[k]);
+                for (size_t k = 0; k < figures; ++k) values[k][i] = storable(f[k]);
                 if (request.meets && request.meets(f.data())) ++passed[t];
             }
         } catch (...) {
