@@ -3,7 +3,10 @@
 // against every combination.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "analysis/retune.h"
+#include "band_ladder.h"
 #include "cli/closed_form_design.h"
 
 using namespace analysis;
@@ -126,4 +129,29 @@ TEST(Retune, StrictlyImprovesTheCoarseSeriesCase) {
     const RetuneResult result = retuneLadder(exact, {Series::E6, Series::E6}, r);
     EXPECT_LT(result.measure, result.snappedMeasure);
     EXPECT_EQ(result.laddersSearched, 32u);
+}
+
+
+// More parts than the exhaustive search takes: one part at a time from
+// plain snapping, still never worse, still only neighbours.
+TEST(Retune, SearchesBandLaddersOnePartAtATime) {
+    const ladder::Ladder exact = butterworthBandOrder8(ladder::FilterKind::BandPass);
+    ASSERT_EQ(partsOf(exact).size(), 16u);
+    FigureRequest r;
+    r.filter = ladder::FilterKind::BandPass;
+    r.fcHz = 10e6;
+    r.bandwidthHz = 2e6;
+    r.stopHz = 14e6;
+    const SeriesChoice choice{Series::E12, Series::E12};
+    const RetuneResult result = retuneLadder(exact, choice, r);
+    EXPECT_FALSE(result.exhaustive);
+    EXPECT_GT(result.laddersSearched, 16u);
+    EXPECT_LT(result.laddersSearched, 1000u);
+    EXPECT_LT(result.measure, result.snappedMeasure);
+    EXPECT_DOUBLE_EQ(result.measure, LossDeviation(exact, r)(result.ladder));
+    const auto before = partsOf(exact), after = partsOf(result.ladder);
+    for (size_t i = 0; i < before.size(); ++i) {
+        const Neighbours n = seriesNeighbours(before[i]->value, Series::E12);
+        EXPECT_TRUE(after[i]->value == n.below || after[i]->value == n.above) << after[i]->value;
+    }
 }

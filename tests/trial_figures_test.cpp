@@ -10,6 +10,7 @@
 #include "analysis/response.h"
 #include "analysis/tolerance.h"
 #include "analysis/trial_figures.h"
+#include "band_ladder.h"
 #include "cli/closed_form_design.h"
 
 using namespace analysis;
@@ -73,6 +74,23 @@ TEST(TrialFigures, AgreeWithTheKeyFiguresOnDesignsAndScatteredLadders) {
                 const ladder::Ladder& trial = scatter.scatter(9, t);
                 expectClose(trialFigures(trial, r), keyFigures(trial, r));
             }
+        }
+    }
+}
+
+TEST(TrialFigures, AgreeWithTheKeyFiguresOnBothBranchesOfABand) {
+    for (ladder::FilterKind filter : {ladder::FilterKind::BandPass, ladder::FilterKind::BandStop}) {
+        const ladder::Ladder band = butterworthBandOrder8(filter);
+        FigureRequest r;
+        r.filter = filter;
+        r.fcHz = 10e6;
+        r.bandwidthHz = 2e6;
+        r.stopHz = filter == ladder::FilterKind::BandPass ? 13e6 : 10.2e6;
+        expectClose(trialFigures(band, r), keyFigures(band, r));
+        PartScatter scatter(band, Tolerances{0.02, 0.02});
+        for (uint64_t t = 0; t < 3; ++t) {
+            const ladder::Ladder& trial = scatter.scatter(3, t);
+            expectClose(trialFigures(trial, r), keyFigures(trial, r));
         }
     }
 }
