@@ -1,13 +1,14 @@
-# The two set-up commands: `make run` builds and starts the calculator,
-# `make test` builds and runs every test, the soak of 100,000 random designs
-# through the real binary included.
+# The two set-up commands: `make run` builds the program alone and starts the
+# calculator, `make test` builds and runs every test, the soak of 100,000
+# random designs through the real binary and the 30 s printer stall included.
 # The longer checks, each in a build directory of its own (CI runs them all):
 #   make test-sanitize   the tests again under AddressSanitizer and UBSan,
 #                        with a shorter soak through the instrumented binary
 #   make test-soak       the soak alone
-#   make fuzz            each libFuzzer target for FUZZ_SECONDS (clang)
+#   make fuzz            every libFuzzer target side by side, FUZZ_SECONDS each (clang)
 #   make bench           Google Benchmark and the whole-process figures
-#   make install         the program and its man page under PREFIX
+#   make install         the stripped program and its man page under PREFIX,
+#                        without building the tests
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
@@ -18,17 +19,24 @@ FUZZ_CXX ?= clang++-14
 PREFIX ?= /usr/local
 BENCH_ARGS ?=
 
-.PHONY: run test build clean test-sanitize test-soak fuzz bench install
+.PHONY: run test build configure program clean test-sanitize test-soak fuzz bench install
 
-build:
+configure:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# The program alone, none of the tests.
+program: configure
+	cmake --build $(BUILD) -j $(JOBS) --target lcladder
+
+run: program
 	./$(BUILD)/lcladder
 
+# A build without GoogleTest has no tests: that fails here rather than passing.
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
 # Any sanitizer report stops the test that made it, and so fails the run.
 test-sanitize:
@@ -36,13 +44,14 @@ test-sanitize:
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-	  ctest --output-on-failure -j $(JOBS) -LE soak
+	  ctest --output-on-failure -j $(JOBS) -LE '^(soak|printer_stall)$$'
 	cd $(SANITIZE_BUILD) && ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 LCLADDER_SOAK_DESIGNS=200 \
 	  ctest --output-on-failure -R '^soak$$'
 
-test-soak: build
-	cd $(BUILD) && ctest --output-on-failure -j 2 -L soak
+test-soak: configure
+	cmake --build $(BUILD) -j $(JOBS) --target lcladder_soak
+	cd $(BUILD) && ctest --output-on-failure -L '^soak$$'
 
 fuzz:
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) \
@@ -56,8 +65,8 @@ bench:
 	./$(BENCH_BUILD)/lcladder_bench $(BENCH_ARGS)
 	bench/pipe_bench.sh ./$(BENCH_BUILD)/lcladder
 
-install: build
-	cmake --install $(BUILD) --prefix $(PREFIX)
+install: program
+	cmake --install $(BUILD) --prefix $(PREFIX) --strip
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)

@@ -1,23 +1,47 @@
 #!/usr/bin/env bash
-# Runs every fuzz target for a bounded time, starting from the seed corpus
-# in fuzz/corpus/<target> (copied, so the repository's seeds stay as they
-# are), and prints the executions each target reached. Any crash, sanitizer
-# report, failed check, leak or input that runs longer than the time-out
-# fails the script; the input that did it is kept in the build directory.
-#   fuzz/run_fuzzers.sh BUILD_DIR SECONDS_PER_TARGET
+# Runs every fuzz target of the build (each fuzz_NAME there) side by side,
+# each for the same bounded time, starting from the seed corpus in
+# fuzz/corpus/NAME when there is one (copied, so the repository's seeds stay
+# as they are), and prints the executions each target reached. Any crash,
+# sanitizer report, failed check, leak or input that runs longer than the
+# time-out fails the script; the input that did it is kept in the build
+# directory.
+#   fuzz/run_fuzzers.sh BUILD_DIR [SECONDS_PER_TARGET [TARGET...]]
 set -euo pipefail
 build=${1:?build directory}
 seconds=${2:-60}
+shift $(($# < 2 ? $# : 2))
 here=$(cd "$(dirname "$0")" && pwd)
-status=0
-for target in answer_line field_pattern dialogue command_line; do
+
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+    for binary in "$build"/fuzz_*; do
+        [ -f "$binary" ] && [ -x "$binary" ] && targets+=("${binary##*/fuzz_}")
+    done
+fi
+if [ ${#targets[@]} -eq 0 ]; then
+    echo "no fuzz targets in $build" >&2
+    exit 1
+fi
+
+pids=()
+for target in "${targets[@]}"; do
     work="$build/fuzz-work/$target"
     mkdir -p "$work/corpus" "$work/artifacts"
-    cp -n "$here/corpus/$target"/* "$work/corpus/" 2>/dev/null || true
-    log="$work/log.txt"
+    if [ -d "$here/corpus/$target" ]; then
+        cp -n "$here/corpus/$target"/* "$work/corpus/" 2>/dev/null || true
+    fi
     # -timeout: one input that does not end its run within 10 s is a hang.
-    if "$build/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-        -print_final_stats=1 -artifact_prefix="$work/artifacts/" "$work/corpus" >"$log" 2>&1; then
+    "$build/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+        -print_final_stats=1 -artifact_prefix="$work/artifacts/" "$work/corpus" >"$work/log.txt" 2>&1 &
+    pids+=($!)
+done
+
+status=0
+for i in "${!targets[@]}"; do
+    target=${targets[$i]}
+    log="$build/fuzz-work/$target/log.txt"
+    if wait "${pids[$i]}"; then
         result=ok
     else
         result=FAILED

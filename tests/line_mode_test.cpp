@@ -288,3 +288,56 @@ TEST(LineMode, SignalsEndAWaitingRead) {
     terminate.get();
     restoreDefaultSignalHandling();
 }
+
+TEST(LineMode, OnAnEchoingTerminalTheAnswerIsEditedAndDrawnWithBackspacesAndText) {
+    PtyPair pty;
+    ASSERT_TRUE(pty.ok());
+    struct termios before {};
+    ASSERT_EQ(tcgetattr(pty.slave(), &before), 0);
+    {
+        LineModeTerminal screen(pty.slave(), pty.slave());
+        EXPECT_FALSE(screen.echoesAnswers()) << "the editor has drawn the answer already";
+        struct Case {
+            std::string typed;
+            std::string keys; // what the question receives: the edited line, then Enter
+            std::string drawn; // Enter first puts the cursor after the text
+        };
+        const Case cases[] = {
+            {"12\033[D3\r", "13", "12\b3"},
+            {"abc\033[D\033[D\x7f\r", "bc", "abc\b\b\bbc \b\b\bbc"},
+            {"1,3\033[H\033[2~9\r", "91,3", "1,3\b\b\b91,3\b\b\b1,3"},
+            {"x\033[3~\033[D\033[3~5\n", "5", "x\b \b5"},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::PrintToString(c.typed));
+            const size_t start = pty.drain(0).size();
+            writeOn(screen, "? ");
+            pty.type(c.typed);
+            std::string keys;
+            for (int key = screen.readKey(); key != 13; key = screen.readKey()) keys.push_back(static_cast<char>(key));
+            EXPECT_EQ(keys, c.keys);
+            screen.endLine();
+            screen.flush();
+            std::string shown;
+            for (int i = 0; i < 100 && !shown.ends_with("\r\n"); ++i) shown = pty.drain(50).substr(start);
+            EXPECT_EQ(shown, "? " + c.drawn + "\r\n") << "no raw sequence, nothing but the edits";
+        }
+        struct termios during {};
+        ASSERT_EQ(tcgetattr(pty.slave(), &during), 0);
+        EXPECT_EQ(during.c_lflag & (ICANON | ECHO), 0u) << "keys are read one at a time, not echoed";
+    }
+    struct termios after {};
+    ASSERT_EQ(tcgetattr(pty.slave(), &after), 0);
+    EXPECT_EQ(after.c_lflag, before.c_lflag) << "the terminal's settings are back at the end";
+
+    // A terminal that does not echo belongs to a window that edits the line
+    // itself: the line comes as typed.
+    struct termios quiet = before;
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    ASSERT_EQ(tcsetattr(pty.slave(), TCSANOW, &quiet), 0);
+    LineModeTerminal windowed(pty.slave(), pty.slave());
+    pty.type("42\n");
+    EXPECT_EQ(windowed.readKey(), '4');
+    EXPECT_EQ(windowed.readKey(), '2');
+    EXPECT_EQ(windowed.readKey(), 13);
+}

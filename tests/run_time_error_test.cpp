@@ -171,6 +171,8 @@ TEST(RunTimeErrorReport, LineModeOnATerminalDropsTypeaheadAndTakesOneKeyWithoutE
     EXPECT_TRUE(shown.ends_with("Hit any key to return to system\r\n")) << shown;
     EXPECT_EQ(shown.find('z'), std::string::npos) << "the key press is not shown";
 
+    // The end of the run gives the terminal its settings back.
+    screen.restore();
     struct termios after {};
     ASSERT_EQ(tcgetattr(pty.slave(), &after), 0);
     EXPECT_EQ(after.c_lflag, before.c_lflag);

@@ -310,3 +310,161 @@ TEST(FullScreenProgram, AWholeDesignLooksAsOnTheVirtualScreen) {
     EXPECT_EQ(tmux.waitForExit(), 0);
     EXPECT_EQ(tmux.sttyAfter(), tmux.sttyBefore());
 }
+
+namespace {
+
+// The rows of the virtual screen after a run of the design loop on
+// `answers` (ending where the answers end).
+std::vector<std::string> expectedRows(const std::vector<std::string>& answers) {
+    VirtualScreen expected;
+    MemoryPrinter printer;
+    Console console{expected, printer};
+    DesignRecord record;
+    fillDesignRecord(record);
+    for (const std::string& a : answers) expected.typeLine(a);
+    try {
+        runDesignLoop(record, console);
+    } catch (const EndOfInput&) {
+        // The scripted keys ran out at a question.
+    }
+    std::vector<std::string> rows;
+    for (int line = 1; line <= kScreenLines; ++line) rows.push_back(expected.row(line));
+    return rows;
+}
+
+// The text area as a terminal of `width` x `height` shows it: what fits.
+std::vector<std::string> cutTo(const std::vector<std::string>& rows, int width, int height) {
+    std::vector<std::string> cut;
+    for (int i = 0; i < height && i < static_cast<int>(rows.size()); ++i) {
+        std::string row = rows[i].substr(0, static_cast<size_t>(width));
+        while (!row.empty() && row.back() == ' ') row.pop_back();
+        cut.push_back(row);
+    }
+    return cut;
+}
+
+bool showsRows(const std::vector<std::string>& pane, const std::vector<std::string>& rows) {
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (i >= pane.size() || pane[i] != rows[i]) return false;
+    return true;
+}
+
+void typeAnswers(const TmuxSession& tmux, const std::vector<std::string>& answers) {
+    for (const std::string& a : answers) press(tmux, {"\"" + a + "\"", "Enter"});
+}
+
+} // namespace
+
+TEST(FullScreenProgram, TheLastScreenStaysOnTheTerminalAfterTheRun) {
+    if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+    // The two ends of a run the program makes itself: a type of 0 (after the
+    // screen was cleared for the next design), and the break key at the last
+    // print offer, with the design's results on the screen.
+    const std::vector<std::string> design = {"1,3,0.5", "1", "50,100", "1", "N", "1E6", "N"};
+    for (const bool byBreak : {false, true}) {
+        SCOPED_TRACE(byBreak ? "break" : "type 0");
+        std::vector<std::string> answers = design;
+        if (!byBreak) answers.insert(answers.end(), {"N", "0,0,0"});
+        std::vector<std::string> rows = expectedRows(answers);
+        TmuxSession tmux(kProgram, "tmux-256color");
+        ASSERT_TRUE(waitForRow(tmux, kDesignPrompt)) << tmux.screen();
+        typeAnswers(tmux, answers);
+        if (byBreak) {
+            ASSERT_TRUE(std::any_of(rows.begin(), rows.end(),
+                                    [](const std::string& row) { return row.starts_with("C 1= 3.4859E-09"); }));
+            ASSERT_TRUE(tmux.waitUntil([&](const std::vector<std::string>& pane) { return showsRows(pane, rows); }))
+                << tmux.screen();
+            press(tmux, {"C-c"});
+            ASSERT_TRUE(waitForRow(tmux, "Hit any key to return to system")) << tmux.screen();
+            rows = tmux.rows();
+            rows.resize(kScreenLines);
+            // The report is on line 24; the line end after the key scrolls
+            // the text area once more.
+            ASSERT_EQ(rows[kScreenLines - 1], "Hit any key to return to system") << tmux.screen();
+            rows.erase(rows.begin());
+            rows.push_back("");
+            for (int tries = 0; tries < 30 && tmux.waitForExit(std::chrono::milliseconds(500)) == -1; ++tries)
+                press(tmux, {"x"});
+        }
+        EXPECT_EQ(tmux.waitForExit(), 0);
+        // Nothing is switched back: the pane shows the program's last screen.
+        EXPECT_TRUE(tmux.waitUntil([&](const std::vector<std::string>& pane) { return showsRows(pane, rows); }))
+            << tmux.screen();
+        if (!byBreak) {
+            // The screen that the next design cleared went up into the
+            // scroll-back: the results are still there to scroll back to.
+            const std::string history = tmux.history();
+            const size_t results = history.find("C 1= 3.4859E-09     L 2= 1.0349E-05     C 3= 4.6840E-09\n"
+                                                 "\nPrint results? N\nCHEBYSHEV & BUTTERWORTH L-C FILTERS\n");
+            EXPECT_NE(results, std::string::npos) << history;
+            EXPECT_NE(history.find("L 1= 2.3420E-05     C 2= 2.0699E-09     L 3= 1.7430E-05\n"), std::string::npos);
+        }
+        EXPECT_EQ(tmux.sttyAfter(), tmux.sttyBefore());
+        EXPECT_TRUE(tmux.cursorVisible());
+    }
+}
+
+TEST(FullScreenProgram, AResizeDrawsTheWholeTextAreaAgain) {
+    if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+    const std::vector<std::string> answers = {"1,3,0.5", "2", "1", "1E6,75"};
+    const std::vector<std::string> rows = expectedRows(answers);
+    TmuxSession tmux(kProgram, "tmux-256color", 100, 30);
+    ASSERT_TRUE(waitForRow(tmux, kDesignPrompt)) << tmux.screen();
+    typeAnswers(tmux, answers);
+    ASSERT_TRUE(tmux.waitUntil([&](const std::vector<std::string>& pane) { return showsRows(pane, rows); }))
+        << tmux.screen();
+    // Narrower, lower and back: while too small the terminal shows what
+    // fits, and the whole text area once it is large enough again.
+    const std::pair<int, int> sizes[] = {{40, 30}, {20, 30}, {100, 30}, {100, 15}, {60, 10}, {100, 30}};
+    for (auto [width, height] : sizes) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        tmux.resize(width, height);
+        const std::vector<std::string> shown = cutTo(rows, width, height);
+        EXPECT_TRUE(tmux.waitUntil([&](const std::vector<std::string>& pane) { return showsRows(pane, shown); }))
+            << tmux.screen();
+    }
+    // The program goes on as before: the next question is answered on the
+    // screen it drew.
+    press(tmux, {"N", "Enter"});
+    EXPECT_TRUE(waitForRow(tmux, "Print results? N")) << tmux.screen();
+    press(tmux, {"C-c"});
+    ASSERT_TRUE(waitForRow(tmux, "Hit any key to return to system")) << tmux.screen();
+    for (int tries = 0; tries < 30 && tmux.waitForExit(std::chrono::milliseconds(500)) == -1; ++tries) press(tmux, {"x"});
+    EXPECT_EQ(tmux.waitForExit(), 0);
+    EXPECT_EQ(tmux.sttyAfter(), tmux.sttyBefore());
+}
+
+TEST(FullScreenProgram, SuspendAndFgPutTheTerminalBackAndTakeItAgain) {
+    if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+    const std::vector<std::string> answers = {"1,3,0.5", "1"};
+    const std::vector<std::string> rows = expectedRows(answers);
+    TmuxSession tmux(TmuxSession::underJobControl(kProgram), "tmux-256color");
+    ASSERT_TRUE(waitForRow(tmux, kDesignPrompt)) << tmux.screen();
+    typeAnswers(tmux, answers);
+    ASSERT_TRUE(tmux.waitUntil([&](const std::vector<std::string>& pane) { return showsRows(pane, rows); }))
+        << tmux.screen();
+    const std::string running = tmux.sttyNow();
+    ASSERT_NE(running, tmux.sttyBefore());
+
+    // Ctrl+Z is a key of the full screen; the stop comes from outside.
+    const int pid = tmux.processInPane("lcladder");
+    ASSERT_GT(pid, 0);
+    kill(pid, SIGTSTP);
+    EXPECT_EQ(tmux.sttyWhileStopped(), tmux.sttyBefore()) << tmux.screen();
+    ASSERT_TRUE(tmux.waitFor("stopped")) << tmux.screen();
+    EXPECT_TRUE(tmux.cursorVisible());
+
+    press(tmux, {"Enter"}); // fg
+    EXPECT_TRUE(tmux.waitUntil([&](const std::vector<std::string>& pane) { return showsRows(pane, rows); }))
+        << "the text area is not drawn again\n" << tmux.screen();
+    EXPECT_TRUE(tmux.waitUntil([&](const std::vector<std::string>&) { return tmux.sttyNow() == running; }));
+    // Keys go to the line editor again, not to the terminal's echo.
+    press(tmux, {"\"50,100\"", "Left", "BSpace"});
+    EXPECT_TRUE(waitForRow(tmux, "RS, RL? 50,10")) << tmux.screen();
+    press(tmux, {"C-c"});
+    ASSERT_TRUE(waitForRow(tmux, "RS, RL? 50,10*Break*")) << tmux.screen();
+    for (int tries = 0; tries < 30 && tmux.waitForExit(std::chrono::milliseconds(500)) == -1; ++tries) press(tmux, {"x"});
+    EXPECT_EQ(tmux.waitForExit(), 0);
+    EXPECT_EQ(tmux.sttyAfter(), tmux.sttyBefore());
+    EXPECT_TRUE(tmux.cursorVisible());
+}

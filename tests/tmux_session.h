@@ -86,6 +86,57 @@ public:
     bool cursorVisible() const { return output("display-message -p '#{cursor_flag}'") == "1\n"; }
     std::string sttyBefore() const { return read(file("before")); }
     std::string sttyAfter() const { return read(file("after")); }
+    // `command` under a shell with job control: when the program stops, the
+    // shell records the terminal's settings (sttyWhileStopped), writes
+    // "stopped", and on a line of input continues it in the foreground with fg.
+    static std::string underJobControl(const std::string& command) {
+        return "bash --norc --noprofile -c 'set -m; " + command +
+               "; stty -g > {dir}/stopped.tmp; mv {dir}/stopped.tmp {dir}/stopped; echo stopped; read -r line; fg'";
+    }
+    // The settings recorded there once the program has stopped; "" until then.
+    std::string sttyWhileStopped(std::chrono::milliseconds limit = std::chrono::seconds(10)) const {
+        std::string recorded;
+        pollUntil([&] { return !(recorded = read(file("stopped"))).empty(); }, limit);
+        return recorded;
+    }
+    // The pane terminal's settings now, as `stty -g` gives them.
+    std::string sttyNow() const {
+        std::string tty = output("display-message -p '#{pane_tty}'");
+        if (!tty.empty() && tty.back() == '\n') tty.pop_back();
+        std::string out;
+        if (FILE* p = popen(("stty -g -F " + tty + " 2>/dev/null").c_str(), "r")) {
+            char buffer[1024];
+            size_t n;
+            while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+            pclose(p);
+        }
+        return out;
+    }
+    // The process named `name` (as in /proc/PID/comm) that runs in the
+    // pane's session, or 0 when there is none.
+    int processInPane(const std::string& name) const {
+        const int session = std::atoi(output("display-message -p '#{pane_pid}'").c_str());
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc", ignored)) {
+            const std::string pid = entry.path().filename().string();
+            if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+            const std::string stat = read(entry.path().string() + "/stat");
+            const size_t nameEnd = stat.rfind(')');
+            const size_t nameStart = stat.find('(');
+            if (nameEnd == std::string::npos || nameStart == std::string::npos) continue;
+            if (stat.substr(nameStart + 1, nameEnd - nameStart - 1) != name) continue;
+            // After the name: state, parent, process group, session.
+            std::istringstream fields(stat.substr(nameEnd + 2));
+            std::string state;
+            int parent = 0, group = 0, sid = 0;
+            if (fields >> state >> parent >> group >> sid && sid == session) return std::stoi(pid);
+        }
+        return 0;
+    }
+    // The pane's (and window's) new size.
+    void resize(int width, int height) const {
+        run("resize-window -x " + std::to_string(width) + " -y " + std::to_string(height));
+    }
 
 private:
     // Asks `done` every 30 ms until it says yes or the time is up.

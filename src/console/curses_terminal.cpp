@@ -4,10 +4,15 @@
 // flow control), noecho (the line editor draws), nonl (Enter gives 13),
 // keypad on (cursor and function keys arrive as single codes), a 25 ms
 // escape delay (Esc alone is quick), the cursor visible. The text area is a
-// window of exactly 80x24 at the top left, whatever the terminal's size.
+// window of exactly 80x24 at the top left, whatever the terminal's size; it
+// stays on the terminal's normal screen, so the last screen is still there
+// after the run. A copy of its text draws it again when the terminal has
+// been resized (what fits while it is smaller than 80x24) or continued
+// after a suspend.
 #define NCURSES_NOMACROS
 #include "console/curses_terminal.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <curses.h>
 #include <poll.h>
@@ -16,6 +21,7 @@
 
 #include "console/front_end.h"
 #include "console/run_time_error.h"
+#include "console/terminal_capabilities.h"
 
 namespace {
 
@@ -71,31 +77,28 @@ void defineModifiedKeys(std::map<int, int>& extra, int& nextCode) {
 } // namespace
 
 std::unique_ptr<CursesTerminal> CursesTerminal::open() {
+    // From here on a suspend waits until the terminal can be put back.
+    setTerminalModeActive(true);
     SCREEN* terminal = newterm(nullptr, stdout, stdin);
-    if (!terminal) return nullptr;
-    set_term(terminal);
-    if (LINES < kScreenLines || COLS < kScreenWidth) {
-        endwin();
-        delscreen(terminal);
+    if (!terminal) {
+        setTerminalModeActive(false);
         return nullptr;
     }
-    WINDOW* window = newwin(kScreenLines, kScreenWidth, 0, 0);
+    set_term(terminal);
+    WINDOW* window = LINES < kScreenLines || COLS < kScreenWidth ? nullptr : newwin(kScreenLines, kScreenWidth, 0, 0);
     if (!window) {
         endwin();
         delscreen(terminal);
+        setTerminalModeActive(false);
         return nullptr;
     }
+    keepNormalScreen(terminal);
     raw();
     noecho();
     nonl();
     set_escdelay(kEscapeDelayMilliseconds);
     curs_set(1);
-    keypad(window, TRUE);
-    wtimeout(window, kKeyPollMilliseconds);
-    idlok(window, TRUE);
-    // Scrolling is done by lineFeed alone; with scrolling off, a character
-    // in the last cell does not move the text up on its own.
-    scrollok(window, FALSE);
+    setUpWindow(window);
     // Blank the whole terminal once, the part outside the window too.
     wnoutrefresh(stdscr);
     auto result = std::unique_ptr<CursesTerminal>(new CursesTerminal(terminal, window));
@@ -104,9 +107,61 @@ std::unique_ptr<CursesTerminal> CursesTerminal::open() {
     return result;
 }
 
-CursesTerminal::CursesTerminal(SCREEN* terminal, WINDOW* window) : terminal_(terminal), window_(window) {}
+CursesTerminal::CursesTerminal(SCREEN* terminal, WINDOW* window) : terminal_(terminal), window_(window) {
+    for (auto& row : cells_) row.fill(' ');
+}
 
 CursesTerminal::~CursesTerminal() { restore(); }
+
+void CursesTerminal::setUpWindow(WINDOW* window) {
+    keypad(window, TRUE);
+    wtimeout(window, kKeyPollMilliseconds);
+    idlok(window, TRUE);
+    // Scrolling is done by lineFeed alone; with scrolling off, a character
+    // in the last cell does not move the text up on its own.
+    scrollok(window, FALSE);
+}
+
+bool CursesTerminal::windowIsWhole() const {
+    return getmaxy(window_) == kScreenLines && getmaxx(window_) == kScreenWidth;
+}
+
+void CursesTerminal::drawCells() {
+    const int shownLines = getmaxy(window_);
+    const int shownColumns = getmaxx(window_);
+    for (int y = 0; y < shownLines && y < kScreenLines; ++y)
+        for (int x = 0; x < shownColumns && x < kScreenWidth; ++x)
+            mvwaddch(window_, y, x, static_cast<unsigned char>(cells_[y][x]));
+    placeCursor();
+}
+
+void CursesTerminal::redrawAll() {
+    const int lines = LINES < kScreenLines ? LINES : kScreenLines;
+    const int columns = COLS < kScreenWidth ? COLS : kScreenWidth;
+    if (lines < 1 || columns < 1) return; // nothing of the text area can show
+    // ncurses cuts a window that no longer fits and never makes it whole
+    // again, so each size gets a window of its own.
+    if (WINDOW* window = newwin(lines, columns, 0, 0)) {
+        delwin(window_);
+        window_ = window;
+        setUpWindow(window_);
+    }
+    drawCells();
+    // Nothing of what the terminal showed is trusted: all of it is sent again.
+    clearok(curscr, TRUE);
+    wnoutrefresh(stdscr);
+    placeCursor();
+    wnoutrefresh(window_);
+    doupdate();
+}
+
+void CursesTerminal::suspend() {
+    endwin();
+    std::fflush(stdout);
+    stopUntilContinued();
+    // The next refresh sets the program's terminal modes again.
+    redrawAll();
+}
 
 void CursesTerminal::defineExtraKeys() {
     int nextCode = kFirstOwnKeyCode;
@@ -162,8 +217,9 @@ void CursesTerminal::putChar(unsigned char c) {
     // One cell per character: control characters show as blanks, and bytes
     // above 126 (which this narrow-character screen cannot show as one
     // cell) as "?".
-    chtype shown = c < 32 || c == 127 ? ' ' : c > 127 ? '?' : c;
-    mvwaddch(window_, line_ - 1, column_ - 1, shown);
+    const char shown = c < 32 || c == 127 ? ' ' : c > 127 ? '?' : static_cast<char>(c);
+    cells_[line_ - 1][column_ - 1] = shown;
+    mvwaddch(window_, line_ - 1, column_ - 1, static_cast<unsigned char>(shown));
     if (++column_ > kScreenWidth) {
         column_ = 1;
         lineFeed();
@@ -182,13 +238,33 @@ void CursesTerminal::lineFeed() {
         ++line_;
         return;
     }
+    for (int y = 1; y < kScreenLines; ++y) cells_[y - 1] = cells_[y];
+    cells_[kScreenLines - 1].fill(' ');
+    ++scrolls_;
+    if (!windowIsWhole()) {
+        // The lines below a smaller window move up into it.
+        drawCells();
+        return;
+    }
     scrollok(window_, TRUE);
     wscrl(window_, 1);
     scrollok(window_, FALSE);
-    ++scrolls_;
 }
 
 void CursesTerminal::clear() {
+    // What the text area showed goes up into the terminal's scroll-back
+    // rather than away, so that earlier results can still be scrolled back
+    // to (and are there after the run). Blank lines at its foot stay behind.
+    int used = kScreenLines;
+    while (used > 0 && cells_[used - 1].front() == ' ' &&
+           std::all_of(cells_[used - 1].begin(), cells_[used - 1].end(), [](char c) { return c == ' '; }))
+        --used;
+    if (used > 0 && windowIsWhole()) {
+        wrefresh(window_);
+        scrollIntoScrollback(terminal_, used);
+        clearok(curscr, TRUE);
+    }
+    for (auto& row : cells_) row.fill(' ');
     werase(window_);
     line_ = 1;
     column_ = 1;
@@ -208,11 +284,13 @@ int CursesTerminal::readKey() {
     for (;;) {
         checkTermination();
         if (takeInterruptRequest()) return KeyBreak;
+        if (takeSuspendRequest()) {
+            suspend();
+            continue;
+        }
         int code = wgetch(window_);
         if (code == KEY_RESIZE) {
-            // The window keeps its place and size; just draw it again.
-            touchwin(window_);
-            wrefresh(window_);
+            redrawAll();
             continue;
         }
         if (code != ERR) return decode(code);
@@ -236,4 +314,5 @@ void CursesTerminal::restore() {
     endwin();
     delscreen(terminal_);
     std::fflush(stdout);
+    setTerminalModeActive(false);
 }

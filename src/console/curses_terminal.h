@@ -1,7 +1,9 @@
 // The full-screen front end: an 80x24 ncurses window at the top left of the
-// terminal, keys decoded through ncurses and terminfo to the Key codes.
+// terminal, keys decoded through ncurses and terminfo to the Key codes, and
+// a copy of the text area that draws it again after a resize or a suspend.
 #pragma once
 
+#include <array>
 #include <map>
 #include <memory>
 
@@ -42,13 +44,25 @@ public:
 
 private:
     CursesTerminal(screen* terminal, _win_st* window);
+    static void setUpWindow(_win_st* window);
     void defineExtraKeys();
     int decode(int code) const;
     void lineFeed();
     void placeCursor();
+    bool windowIsWhole() const;
+    // Copies cells_ into the window, as much as it shows.
+    void drawCells();
+    // A new window for the terminal's present size (80x24, or what fits of
+    // it) with the whole text area drawn again from cells_.
+    void redrawAll();
+    // Puts the terminal back as it was found, stops, and takes it again.
+    void suspend();
 
     screen* terminal_;
     _win_st* window_;
+    // The text area as the program wrote it, whatever part the terminal
+    // shows at the moment.
+    std::array<std::array<char, kScreenWidth>, kScreenLines> cells_;
     std::map<int, int> extraKeys_; // ncurses code of a key without a KEY_ name -> Key
     int line_ = 1;
     int column_ = 1;

@@ -1,5 +1,6 @@
 // Line mode: buffered plain-text output and block-read line input, with the
-// signal flags looked at while a read waits.
+// signal flags looked at while a read waits, and the answer line editor on a
+// terminal.
 #include "console/line_mode_terminal.h"
 
 #include <cerrno>
@@ -8,6 +9,8 @@
 #include <unistd.h>
 
 #include "console/front_end.h"
+#include "console/key_sequence.h"
+#include "console/line_editor.h"
 #include "console/run_time_error.h"
 
 namespace {
@@ -17,43 +20,83 @@ constexpr size_t kInputBlock = 65536;
 constexpr size_t kOutputLimit = 65536;
 // How often a waiting read looks at the signal flags.
 constexpr int kPollMilliseconds = 100;
+// How long the rest of a key's escape sequence may take after its Esc.
+constexpr int kEscapeDelayMilliseconds = 25;
 
-// Puts the terminal's own settings back when the one-key read ends, also
-// when it ends with an exception.
-class SingleKeyMode {
+// A terminal in its usual line-at-a-time mode with echo. One without echo
+// belongs to a front end that shows and edits the line itself (an editor's
+// shell window): its lines are taken as they come.
+bool echoingTerminal(int fd) {
+    struct termios mode {};
+    return tcgetattr(fd, &mode) == 0 && (mode.c_lflag & ECHO) && (mode.c_lflag & ICANON);
+}
+
+// One cell per character: bytes above 126 show as "?", as on the full screen.
+char shownAs(char c) { return static_cast<unsigned char>(c) > 126 ? '?' : c; }
+
+} // namespace
+
+// The terminal taking keys one at a time without echo: for the whole run
+// where line mode edits the lines itself, else while a key is awaited. Its
+// own settings come back at the end, also with an exception, and while the
+// program is suspended.
+class KeyReadMode {
 public:
-    explicit SingleKeyMode(int fd) : fd_(fd) {
-        if (tcgetattr(fd_, &saved_) != 0) return;
+    explicit KeyReadMode(int fd) : fd_(fd) {
+        setTerminalModeActive(true);
+        active_ = tcgetattr(fd_, &saved_) == 0 && enter();
+    }
+    ~KeyReadMode() {
+        if (active_) tcsetattr(fd_, TCSANOW, &saved_);
+        setTerminalModeActive(false);
+    }
+    KeyReadMode(const KeyReadMode&) = delete;
+    KeyReadMode& operator=(const KeyReadMode&) = delete;
+
+    // For a SIGTSTP: stopped with the terminal as it was found, and in this
+    // mode again once continued (settings changed meanwhile are kept for the end).
+    void suspend() {
+        if (active_) tcsetattr(fd_, TCSANOW, &saved_);
+        stopUntilContinued();
+        if (active_) active_ = tcgetattr(fd_, &saved_) == 0 && enter();
+    }
+    cc_t endOfFileKey() const { return active_ ? saved_.c_cc[VEOF] : 4; }
+
+private:
+    bool enter() {
         struct termios raw = saved_;
         raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO); // ISIG stays: Ctrl+C is a key too
         raw.c_cc[VMIN] = 1;
         raw.c_cc[VTIME] = 0;
-        active_ = tcsetattr(fd_, TCSANOW, &raw) == 0;
+        return tcsetattr(fd_, TCSANOW, &raw) == 0;
     }
-    ~SingleKeyMode() {
-        if (active_) tcsetattr(fd_, TCSANOW, &saved_);
-    }
-    SingleKeyMode(const SingleKeyMode&) = delete;
-    SingleKeyMode& operator=(const SingleKeyMode&) = delete;
 
-private:
     int fd_;
     struct termios saved_ {};
     bool active_ = false;
 };
 
-} // namespace
-
 LineModeTerminal::LineModeTerminal(int inputFd, int outputFd)
     : input_(inputFd), output_(outputFd), inputIsTerminal_(isatty(inputFd) == 1),
-      outputIsTerminal_(isatty(outputFd) == 1), block_(kInputBlock) {}
+      outputIsTerminal_(isatty(outputFd) == 1), block_(kInputBlock),
+      editsLines_(inputIsTerminal_ && outputIsTerminal_ && echoingTerminal(inputFd)) {
+    // Keys typed while the program is busy are not echoed by the terminal
+    // either: the editor draws them once it reads them.
+    if (editsLines_) mode_ = std::make_unique<KeyReadMode>(input_);
+}
 
-LineModeTerminal::~LineModeTerminal() { flush(); }
+LineModeTerminal::~LineModeTerminal() { restore(); }
+
+void LineModeTerminal::restore() {
+    flush();
+    mode_.reset();
+}
 
 void LineModeTerminal::putChar(unsigned char c) {
     swallowEndLine_ = false;
     if (c < 32 || c == 127) c = ' ';
     pending_.push_back(static_cast<char>(c));
+    currentLine_.push_back(static_cast<char>(c));
     if (++column_ > kScreenWidth) {
         pending_.push_back('\n');
         nextLine();
@@ -73,6 +116,7 @@ void LineModeTerminal::endLine() {
 
 void LineModeTerminal::nextLine() {
     column_ = 1;
+    currentLine_.clear();
     if (line_ < kScreenLines)
         ++line_;
     else
@@ -142,6 +186,12 @@ int LineModeTerminal::lineEnd(bool terminalMovedOn) {
 
 int LineModeTerminal::readKey() {
     swallowEndLine_ = false;
+    if (editsLines_) {
+        if (keys_.empty()) editLine();
+        const int key = keys_.front();
+        keys_.pop_front();
+        return key;
+    }
     checkTermination();
     if (takeInterruptRequest()) return KeyBreak;
     for (;;) {
@@ -168,14 +218,144 @@ int LineModeTerminal::readKey() {
     }
 }
 
+void LineModeTerminal::advance(size_t columns) {
+    for (size_t i = 0; i < columns; ++i)
+        if (++column_ > kScreenWidth) nextLine();
+}
+
+void LineModeTerminal::moveWithin(const std::string& text, size_t from, size_t to) {
+    if (to < from) {
+        pending_.append(from - to, '\b');
+        return;
+    }
+    for (size_t i = from; i < to; ++i) pending_.push_back(shownAs(text[i]));
+}
+
+void LineModeTerminal::redrawLine(const std::string& answer, size_t cursor) {
+    pending_.push_back('\r');
+    pending_ += currentLine_;
+    for (char c : answer) pending_.push_back(shownAs(c));
+    moveWithin(answer, answer.size(), cursor);
+    flush();
+}
+
+void LineModeTerminal::editLine() {
+    if (inputEnded_) throw EndOfInput{};
+    flush();
+    KeyReadMode& mode = *mode_;
+    LineEditor editor;
+    std::string shown; // the answer as the terminal shows it
+    size_t shownCursor = 0;
+    // Draws the change: from the first position that differs, the rest of
+    // the line again, blanks over what a shorter line left, then back to
+    // the cursor.
+    auto show = [&] {
+        size_t first = 0;
+        while (first < shown.size() && first < editor.text.size() && shown[first] == editor.text[first]) ++first;
+        size_t at = shownCursor;
+        if (first < shown.size() || first < editor.text.size()) {
+            moveWithin(editor.text, at, first);
+            for (size_t i = first; i < editor.text.size(); ++i) pending_.push_back(shownAs(editor.text[i]));
+            if (shown.size() > editor.text.size()) pending_.append(shown.size() - editor.text.size(), ' ');
+            at = shown.size() > editor.text.size() ? shown.size() : editor.text.size();
+            if (at > editor.text.size()) {
+                // Back over the blanks first; they are not part of the text.
+                pending_.append(at - editor.text.size(), '\b');
+                at = editor.text.size();
+            }
+        }
+        moveWithin(editor.text, at, editor.cursor);
+        shown = editor.text;
+        shownCursor = editor.cursor;
+        flush();
+    };
+    // The line is done: the cursor after its text, and its keys queued.
+    auto finish = [&](int last) {
+        moveWithin(shown, shownCursor, shown.size());
+        flush();
+        for (char c : editor.text) keys_.push_back(static_cast<unsigned char>(c));
+        keys_.push_back(last);
+        for (char c : editor.text) currentLine_.push_back(shownAs(c));
+        advance(editor.text.size());
+    };
+    // True when the key ended the line.
+    auto apply = [&](int key) {
+        if (key == '\n') key = 13; // Enter, with the terminal's CR to NL translation
+        const KeyOutcome outcome = applyKey(editor, key);
+        show();
+        if (outcome.accepted) finish(13);
+        if (outcome.breakRun) finish(KeyBreak);
+        return outcome.accepted || outcome.breakRun;
+    };
+
+    for (;;) {
+        while (!typed_.empty()) {
+            const DecodedKey decoded = decodeKey(typed_);
+            if (decoded.length == 0) break;
+            typed_.erase(0, decoded.length);
+            if (decoded.key == mode.endOfFileKey() && editor.text.empty()) {
+                // Ctrl+D on an empty line ends the input, as the terminal's own line mode has it.
+                inputEnded_ = true;
+                throw EndOfInput{};
+            }
+            if (apply(decoded.key)) return;
+        }
+        checkTermination();
+        if (takeInterruptRequest()) {
+            apply(KeyBreak);
+            return;
+        }
+        if (takeSuspendRequest()) {
+            mode.suspend();
+            redrawLine(shown, shownCursor);
+            continue;
+        }
+        const bool partial = !typed_.empty();
+        struct pollfd p {input_, POLLIN, 0};
+        const int ready = poll(&p, 1, partial ? kEscapeDelayMilliseconds : kPollMilliseconds);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready == 0) {
+            if (partial) {
+                const DecodedKey decoded = decodeIncompleteKey(typed_);
+                typed_.clear();
+                if (apply(decoded.key)) return;
+            }
+            continue;
+        }
+        char buffer[256];
+        const ssize_t n = read(input_, buffer, sizeof buffer);
+        if (n > 0) {
+            typed_.append(buffer, static_cast<size_t>(n));
+            continue;
+        }
+        if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+        // The terminal has gone: a line begun still counts, then the input ends.
+        inputEnded_ = true;
+        if (editor.text.empty()) throw EndOfInput{};
+        finish(13);
+        return;
+    }
+}
+
 int LineModeTerminal::readAnyKey() {
     if (!inputIsTerminal_) return readKey();
     flush();
     if (blockPos_ < blockLen_) return static_cast<unsigned char>(block_[blockPos_++]);
-    SingleKeyMode mode(input_);
+    if (!typed_.empty()) {
+        const unsigned char c = static_cast<unsigned char>(typed_[0]);
+        typed_.clear();
+        return c;
+    }
+    std::unique_ptr<KeyReadMode> ownMode = mode_ ? nullptr : std::make_unique<KeyReadMode>(input_);
+    KeyReadMode& mode = mode_ ? *mode_ : *ownMode;
     for (;;) {
         checkTermination();
         if (takeInterruptRequest()) return KeyBreak;
+        if (takeSuspendRequest()) {
+            mode.suspend();
+            redrawLine("", 0);
+            continue;
+        }
         struct pollfd p {input_, POLLIN, 0};
         int ready = poll(&p, 1, kPollMilliseconds);
         if (ready == 0 || (ready < 0 && errno == EINTR)) continue;
@@ -194,6 +374,8 @@ int LineModeTerminal::readAnyKey() {
 void LineModeTerminal::discardTypeahead() {
     if (!inputIsTerminal_) return;
     blockPos_ = blockLen_;
+    typed_.clear();
+    keys_.clear();
     skipLineFeed_ = false;
     midLine_ = false;
     tcflush(input_, TCIFLUSH);

@@ -1,12 +1,19 @@
 // Line mode: the screen as plain text on an output descriptor and the
 // keyboard as lines read from an input descriptor. Used when standard input
-// or output is not a terminal, or the terminal is smaller than 80x24.
+// or output is not a terminal, the terminal is smaller than 80x24, or its
+// description cannot place the cursor. On a terminal the answer line is
+// edited here with the editing keys, drawn with nothing but backspaces and
+// text so that any terminal shows it.
 #pragma once
 
+#include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "console/terminal.h"
+
+class KeyReadMode;
 
 class LineModeTerminal : public Terminal {
 public:
@@ -32,7 +39,9 @@ public:
     // The characters of the current line, then 13 for its end (CR LF, a
     // lone LF and a lone CR each count as one). A last line without a line
     // end is followed by 13 too; after that EndOfInput. KeyBreak when SIGINT
-    // arrived; TerminationRequest for SIGTERM and SIGHUP.
+    // arrived; TerminationRequest for SIGTERM and SIGHUP. On a terminal that
+    // echoes (input and output both the terminal) the line is first read
+    // and edited key by key, and its characters are those of the edited line.
     int readKey() override;
     // Input that is a terminal only: the key without waiting for Enter.
     int readAnyKey() override;
@@ -44,13 +53,23 @@ public:
     bool drawsEdits() const override { return false; }
     bool echoesAnswers() const override { return !inputIsTerminal_; }
     bool waitsForKeyAfterReport() const override { return inputIsTerminal_ && outputIsTerminal_; }
-    void restore() override { flush(); }
+    // Writes what is pending and gives the terminal its own settings back.
+    void restore() override;
 
 private:
     enum class Fill { Data, Interrupted };
     Fill fillInput();
     int lineEnd(bool terminalMovedOn);
     void nextLine();
+    // Reads and edits one answer line on the terminal and queues its keys.
+    void editLine();
+    // Writes what moves the terminal's cursor within the answer `text`
+    // from position `from` to `to`.
+    void moveWithin(const std::string& text, size_t from, size_t to);
+    // The output line so far and then the answer, again from column 1 of
+    // the terminal's row (after a suspend).
+    void redrawLine(const std::string& answer, size_t cursor);
+    void advance(size_t columns);
 
     int input_;
     int output_;
@@ -65,6 +84,12 @@ private:
     bool midLine_ = false;       // characters of a line delivered, its end not yet
     bool skipLineFeed_ = false;  // a CR was the line end; an LF right after it belongs to it
     bool swallowEndLine_ = false; // the user's terminal already went to a new line
+
+    bool editsLines_;         // input and output are a terminal that echoes: edit here
+    std::string typed_;       // bytes typed ahead on that terminal, not yet decoded
+    std::deque<int> keys_;    // the keys of an edited line still to deliver
+    std::string currentLine_; // what is on the output line since its start
+    std::unique_ptr<KeyReadMode> mode_; // while lines are edited here
 
     int line_ = 1;
     int column_ = 1;
