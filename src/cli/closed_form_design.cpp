@@ -64,6 +64,7 @@ std::variant<Design, std::string> designClosedForm(const DesignAnswers& a) {
     d.listingText = capture.take();
     showPrototypeReport(r, console);
     d.listingText += block(capture, false);
+    d.prototypeText = d.listingText;
     for (int16_t variant = 1; variant <= 2; ++variant) {
         selectVariant(r, variant);
         showVariantReport(r, console, variant);

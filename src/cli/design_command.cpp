@@ -2,6 +2,8 @@
 // design, then hand the design to the writer of the format.
 #include "cli/design_command.h"
 
+#include "cli/band_design.h"
+#include "cli/band_plan.h"
 #include "cli/closed_form_design.h"
 #include "cli/engineering_number.h"
 #include "console/run_time_error.h"
@@ -32,6 +34,8 @@ float resistanceOption(const std::optional<std::string>& text, const char* optio
     return value;
 }
 
+bool isBand(const DesignOptions& o) { return o.filter == "bandpass" || o.filter == "bandstop"; }
+
 DesignAnswers answersOf(const DesignOptions& o) {
     DesignAnswers a;
     a.type = o.filter == "highpass" ? HighPass : LowPass;
@@ -44,9 +48,15 @@ DesignAnswers answersOf(const DesignOptions& o) {
     }
     a.bandwidth = o.edge == "3db" ? Chebyshev3dBBw : ChebyshevRippleBw;
     if (!o.rs && !o.rl) throw Refusal{"at least one of --rs and --rl is required"};
-    a.Fc = realOption(o.fc, "--fc", {"hz"});
-    if (a.Fc == 0) throw Refusal{"Fc must not be 0"};
-    if (a.Fc < 0) throw Refusal{"Fc must be above 0"};
+    if (isBand(o)) {
+        if (o.fc) throw Refusal{"--fc is for low- and high-pass; a band takes --f1 and --f2, or --f0 and --bw"};
+    } else {
+        if (o.f1 || o.f2 || o.f0 || o.bw) throw Refusal{"--f1, --f2, --f0 and --bw are for band-pass and band-stop"};
+        if (!o.fc) throw Refusal{"--fc is required"};
+        a.Fc = realOption(o.fc, "--fc", {"hz"});
+        if (a.Fc == 0) throw Refusal{"Fc must not be 0"};
+        if (a.Fc < 0) throw Refusal{"Fc must be above 0"};
+    }
     if (o.rs && o.rl) {
         a.termination = Doubly;
         a.RS = resistanceOption(o.rs, "--rs", "RS");
@@ -66,6 +76,7 @@ analysis::FigureRequest figureRequestOf(const ladder::Design& d) {
     analysis::FigureRequest r;
     r.filter = d.summary.filter;
     r.fcHz = d.summary.fc;
+    if (d.summary.band) r.bandwidthHz = d.summary.band->bw;
     return r;
 }
 
@@ -85,7 +96,15 @@ int runDesignCommand(const DesignOptions& options, CommandOutput& io) {
         auto parts = partValueRequest(options.parts, false);
         if (auto* refusal = std::get_if<std::string>(&parts)) throw Refusal{*refusal};
         const analysis::BuildRequest& build = std::get<analysis::BuildRequest>(parts);
-        auto outcome = designClosedForm(answers);
+        std::variant<ladder::Design, std::string> outcome;
+        if (isBand(options)) {
+            auto band = bandOfOptions(options);
+            if (auto* refusal = std::get_if<std::string>(&band)) throw Refusal{*refusal};
+            const auto filter = options.filter == "bandpass" ? ladder::FilterKind::BandPass : ladder::FilterKind::BandStop;
+            outcome = designBand(answers, filter, std::get<ladder::Band>(band));
+        } else {
+            outcome = designClosedForm(answers);
+        }
         if (auto* refusal = std::get_if<std::string>(&outcome)) throw Refusal{*refusal};
         ladder::Design& design = std::get<ladder::Design>(outcome);
         std::optional<analysis::BuildReport> report;

@@ -6,16 +6,29 @@
 void addDesignOptions(CLI::App& design, DesignOptions& o) {
     auto* lowpass = design.add_flag_callback("--lowpass", [&o] { o.filter = "lowpass"; }, "low-pass filter (default)");
     auto* highpass = design.add_flag_callback("--highpass", [&o] { o.filter = "highpass"; }, "high-pass filter");
-    lowpass->excludes(highpass);
+    auto* bandpass = design.add_flag_callback("--bandpass", [&o] { o.filter = "bandpass"; }, "band-pass filter");
+    auto* bandstop = design.add_flag_callback("--bandstop", [&o] { o.filter = "bandstop"; }, "band-stop filter");
+    lowpass->excludes(highpass)->excludes(bandpass)->excludes(bandstop);
+    highpass->excludes(bandpass)->excludes(bandstop);
+    bandpass->excludes(bandstop);
     design.add_option("-n,--order", o.order, "order, 1 to 12")->required()->type_name("N");
     design.add_option("--ripple", o.ripple, "Chebyshev pass-band ripple in dB; 0 or absent: Butterworth")
         ->type_name("DB");
-    design.add_option("--edge", o.edge, "for Chebyshev: Fc is the ripple band edge or the 3 dB point")
+    design.add_option("--edge", o.edge, "for Chebyshev: Fc (f1, f2) is the ripple band edge or the 3 dB point")
         ->check(CLI::IsMember({"ripple", "3db"}))
         ->type_name("ripple|3db");
     design.add_option("--rs", o.rs, "source resistance in ohms")->type_name("OHMS");
     design.add_option("--rl", o.rl, "load resistance in ohms")->type_name("OHMS");
-    design.add_option("--fc", o.fc, "cut-off frequency in Hz")->required()->type_name("HZ");
+    design.add_option("--fc", o.fc, "low- and high-pass: cut-off frequency in Hz")->type_name("HZ");
+    design.add_option("--f1", o.f1, "band: lower band edge in Hz (ripple or 3 dB edge, as --edge)")->type_name("HZ");
+    design.add_option("--f2", o.f2, "band: upper band edge in Hz")->type_name("HZ");
+    design.add_option("--f0", o.f0, "band: centre frequency in Hz, sqrt(f1*f2)")->type_name("HZ");
+    design.add_option("--bw", o.bw, "band: width f2-f1 in Hz")->type_name("HZ");
+    // A low- or high-pass needs its cut-off, as a usage error like any other missing option.
+    design.parse_complete_callback([&o] {
+        const bool band = o.filter == "bandpass" || o.filter == "bandstop";
+        if (!band && !o.fc) throw CLI::RequiredError("--fc");
+    });
     design.add_option("--format", o.format, "what to write")
         ->check(CLI::IsMember({"text", "json", "csv", "spice"}))
         ->type_name("text|json|csv|spice");

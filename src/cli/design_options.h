@@ -10,13 +10,17 @@
 #include "cli/part_value_options.h"
 
 struct DesignOptions {
-    std::string filter = "lowpass"; // lowpass, highpass
+    std::string filter = "lowpass"; // lowpass, highpass, bandpass, bandstop
     std::optional<std::string> order;
     std::optional<std::string> ripple;
     std::string edge = "ripple";    // ripple, 3db
     std::optional<std::string> rs;
     std::optional<std::string> rl;
     std::optional<std::string> fc;
+    std::optional<std::string> f1; // a band: its edges, or its centre and width
+    std::optional<std::string> f2;
+    std::optional<std::string> f0;
+    std::optional<std::string> bw;
     std::string format = "text";    // text, json, csv, spice
     std::optional<std::string> output;
     int variant = 1;                // the variant on the SPICE test bench

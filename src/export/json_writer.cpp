@@ -98,7 +98,14 @@ std::string designJson(const Design& d, const analysis::BuildReport* build) {
     design["termination"] = s.singly ? "singly" : "doubly";
     design["rs"] = w.optionalNumber(s.rs);
     design["rl"] = w.optionalNumber(s.rl);
-    design["fc"] = w.number(s.fc);
+    if (s.band) {
+        design["f1"] = w.number(s.band->f1);
+        design["f2"] = w.number(s.band->f2);
+        design["f0"] = w.number(s.band->f0);
+        design["bw"] = w.number(s.band->bw);
+    } else {
+        design["fc"] = w.number(s.fc);
+    }
     root["design"] = std::move(design);
 
     if (d.prototype) {

@@ -2,6 +2,7 @@
 // decimal), figures in dB to 4 decimals, frequencies to 6 digits.
 #include "export/part_values_text.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "analysis/band_variable.h"
@@ -105,12 +106,21 @@ std::string partValuesText(const Design& d, const analysis::BuildReport& report)
             std::vector<std::pair<std::string, const Network*>> exact, chosen;
             namedParts(v.exact, exact);
             namedParts(d.variants[i], chosen);
-            out += "  " + padded("Part", 10) + padded("Exact", 16) + padded("Chosen", 16) + "Error %\n";
+            // Columns as wide as their longest value (a double keeps 17 digits).
+            size_t nameWidth = 10, exactWidth = 16, chosenWidth = 16;
+            for (size_t k = 0; k < exact.size() && k < chosen.size(); ++k) {
+                nameWidth = std::max(nameWidth, exact[k].first.size() + 2);
+                exactWidth = std::max(exactWidth, shortestText(exact[k].second->value, v.exact.precision).size() + 2);
+                chosenWidth =
+                    std::max(chosenWidth, shortestText(chosen[k].second->value, d.variants[i].precision).size() + 2);
+            }
+            out += "  " + padded("Part", nameWidth) + padded("Exact", exactWidth) + padded("Chosen", chosenWidth) +
+                   "Error %\n";
             for (size_t k = 0; k < exact.size() && k < chosen.size(); ++k) {
                 const double e = exact[k].second->value, c = chosen[k].second->value;
-                out += "  " + padded(exact[k].first, 10) + padded(shortestText(e, v.exact.precision), 16) +
-                       padded(shortestText(c, d.variants[i].precision), 16) + printed("%+.2f", errorPercent(e, c, v.exact.precision)) +
-                       "\n";
+                out += "  " + padded(exact[k].first, nameWidth) + padded(shortestText(e, v.exact.precision), exactWidth) +
+                       padded(shortestText(c, d.variants[i].precision), chosenWidth) +
+                       printed("%+.2f", errorPercent(e, c, v.exact.precision)) + "\n";
             }
             if (v.retune)
                 out += "  Re-tuning measure: " + printed("%.4g", v.retune->snappedMeasure) + " snapped, " +

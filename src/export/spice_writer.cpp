@@ -6,7 +6,9 @@
 // output), an ideal source a plain voltage or current source.
 #include "export/spice_writer.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include "export/number_text.h"
 
@@ -94,6 +96,21 @@ std::string describeEnd(const End& e, bool source) {
     return "";
 }
 
+// Two decades either side of the cut-off, 50 points a decade. A band gets
+// 500 points over five times its edge ratio either side of its centre (two
+// decades at most), so that a narrow band is swept too.
+std::string sweepLine(const DesignSummary& s) {
+    double span = 100;
+    int perDecade = 50;
+    if (s.band) {
+        span = std::min(100.0, std::pow(s.band->f2 / s.band->f1, 5));
+        perDecade = static_cast<int>(std::ceil(250 / std::log10(span)));
+    }
+    const double centre = s.fc;
+    return ".ac dec " + std::to_string(perDecade) + " " + exponentText(centre / span, Precision::Double) + " " +
+           exponentText(centre * span, Precision::Double) + "\n";
+}
+
 } // namespace
 
 std::string designSpice(const Design& d, int benchVariant) {
@@ -107,7 +124,12 @@ std::string designSpice(const Design& d, int benchVariant) {
     if (s.response == "chebyshev")
         out += ", ripple " + shortestText(s.rippleDb, p) + " dB (" + (s.edge == "3db" ? "3 dB" : "ripple") +
                " band edge)";
-    out += "\n* " + std::string(s.singly ? "singly" : "doubly") + " terminated, Fc=" + shortestText(s.fc, p) + " Hz";
+    out += "\n* " + std::string(s.singly ? "singly" : "doubly") + " terminated, ";
+    if (s.band)
+        out += "f1=" + shortestText(s.band->f1, p) + " Hz, f2=" + shortestText(s.band->f2, p) + " Hz (f0=" +
+               shortestText(s.band->f0, p) + " Hz, bw=" + shortestText(s.band->bw, p) + " Hz)";
+    else
+        out += "Fc=" + shortestText(s.fc, p) + " Hz";
     if (s.rs) out += ", RS=" + shortestText(*s.rs, p) + " ohm";
     if (s.rl) out += ", RL=" + shortestText(*s.rl, p) + " ohm";
     out += "\n";
@@ -144,10 +166,7 @@ std::string designSpice(const Design& d, int benchVariant) {
         break;
     default: out += "RL out 0 1e+12\n"; break;
     }
-    // Two decades either side of the cut-off (of the centre of a band).
-    const double centre = s.fc;
-    out += ".ac dec 50 " + exponentText(centre / 100, Precision::Double) + " " +
-           exponentText(centre * 100, Precision::Double) + "\n";
+    out += sweepLine(s);
     out += probe;
     out += ".end\n";
     return out;

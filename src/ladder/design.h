@@ -11,6 +11,15 @@
 
 namespace ladder {
 
+// The band of a band-pass or band-stop design: its edges, its centre (the
+// geometric mean of the edges) and its width, in Hz.
+struct Band {
+    double f1 = 0;
+    double f2 = 0;
+    double f0 = 0;
+    double bw = 0;
+};
+
 // What the design was asked to be. Values keep the precision of the
 // ladder they made (see Precision).
 struct DesignSummary {
@@ -22,7 +31,8 @@ struct DesignSummary {
     bool singly = false;
     std::optional<double> rs;    // absent at an ideal end
     std::optional<double> rl;
-    double fc = 0;               // Hz
+    double fc = 0;               // Hz; the centre of a band
+    std::optional<Band> band;    // band-pass and band-stop only
 };
 
 // The normalised prototype of the closed-form designs.
@@ -50,6 +60,9 @@ struct Design {
     std::vector<Ladder> variants; // variant 1 first
     // The text format: the blocks exactly as the dialogue shows them.
     std::string listingText;
+    // The frequency-free part of that text: what the synthesis said and the
+    // prototype block.
+    std::string prototypeText;
 };
 
 } // namespace ladder

@@ -1,0 +1,99 @@
+// Arms are written as their combination reads: "L= ... + C= ..." for parts
+// in series, "C= ... || L= ..." for parts in parallel, and a combination
+// inside another in parentheses.
+#include "export/ladder_listing.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace exports {
+
+using namespace ladder;
+
+namespace {
+
+// Narrower spreads than this are ordinary; wider ones are worth a warning.
+constexpr double kSpreadNote = 1000;
+
+std::string networkText(const Network& n, bool nested) {
+    if (n.isPart()) return std::string(n.kind == PartKind::Inductor ? "L=" : "C=") + listedNumber(n.value);
+    const char* joint = n.form == Network::Form::Series ? " + " : " || ";
+    std::string text;
+    for (size_t i = 0; i < n.parts.size(); ++i) {
+        if (i > 0) text += joint;
+        text += networkText(n.parts[i], true);
+    }
+    return nested ? "(" + text + ")" : text;
+}
+
+std::string endText(const End& e, bool source) {
+    switch (e.kind) {
+    case End::Kind::Resistance: return std::string(source ? "RS=" : "RL=") + listedNumber(e.resistance);
+    case End::Kind::IdealVoltage: return "ideal voltage source";
+    case End::Kind::IdealCurrent: return "ideal current source";
+    case End::Kind::Short: return "load shorted";
+    case End::Kind::Open: return "load open";
+    }
+    return "";
+}
+
+std::string bandHeading(const DesignSummary& s) {
+    std::string text = s.filter == FilterKind::BandStop ? "Band-stop" : "Band-pass";
+    if (s.band) {
+        const Band& b = *s.band;
+        text += "  f1=" + listedNumber(b.f1) + "  f2=" + listedNumber(b.f2) + "  f0=" + listedNumber(b.f0) +
+                "  bw=" + listedNumber(b.bw) + " Hz";
+    }
+    return text + "\n";
+}
+
+// The spread of one kind of part: its largest value over its smallest.
+void spreadLines(const Ladder& l, PartKind kind, std::string& out) {
+    double smallest = INFINITY, largest = 0;
+    for (const Arm& arm : l.arms)
+        forEachPart(arm.network, [&](const Network& part, const std::vector<int>&) {
+            if (part.kind != kind) return;
+            smallest = std::min(smallest, part.value);
+            largest = std::max(largest, part.value);
+        });
+    if (largest == 0) return;
+    const bool inductor = kind == PartKind::Inductor;
+    const double spread = largest / smallest;
+    out += std::string(inductor ? "L" : "C") + " largest/smallest=" + listedNumber(spread) + "\n";
+    if (spread > kSpreadNote)
+        out += std::string("  note: the largest ") + (inductor ? "inductance" : "capacitance") +
+               " is more than 1,000 times the smallest; parts this far apart are hard to build and to tune\n";
+}
+
+} // namespace
+
+std::string listedNumber(double value) {
+    if (!std::isfinite(value)) value = 0;
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific, 4);
+    std::string digits(buffer, result.ptr);
+    std::replace(digits.begin(), digits.end(), 'e', 'E');
+    return (value < 0 ? "-" : " ") + digits;
+}
+
+std::string ladderListing(const Design& d) {
+    std::string out = bandHeading(d.summary);
+    for (size_t v = 0; v < d.variants.size(); ++v) {
+        const Ladder& l = d.variants[v];
+        out += "\nVariant " + std::to_string(v + 1) + "  " + endText(l.source, true) + "  " + endText(l.load, false) +
+               "\n";
+        for (size_t i = 0; i < l.arms.size(); ++i) {
+            const Arm& arm = l.arms[i];
+            std::string number = std::to_string(i + 1);
+            number.insert(0, number.size() < 2 ? 2 - number.size() : 0, ' ');
+            const std::string placement = arm.placement == Placement::Series ? "series" : "shunt ";
+            out += number + " " + placement + "  " + networkText(arm.network, false) + "\n";
+        }
+        spreadLines(l, PartKind::Inductor, out);
+        spreadLines(l, PartKind::Capacitor, out);
+    }
+    return out;
+}
+
+} // namespace exports
