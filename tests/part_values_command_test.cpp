@@ -237,3 +237,35 @@ TEST(PartValuesCommand, NgspiceReproducesTheChosenLaddersKeyFigures) {
         }
     }
 }
+
+TEST(PartValuesCommand, TextKeepsTheDialoguesBlocksAndAddsOneAfter) {
+    const command::Result plain = command::run(designArgs({}));
+    const command::Result built =
+        command::run(designArgs({"--series", "E12", "--retune", "--tolerance", "1", "--trials", "200", "--max-ripple", "1"}));
+    ASSERT_EQ(built.status, 0) << built.err;
+    ASSERT_EQ(built.out.substr(0, plain.out.size()), plain.out);
+    const std::string block = built.out.substr(plain.out.size());
+    for (const char* line : {"Standard values: inductors E12, capacitors E12, re-tuned\n",
+                             "Re-tuning minimised 10 x the largest loss deviation (dB) from the exact ladder over the "
+                             "pass band, plus the largest one beyond its edge to 2e+06 Hz.\n",
+                             "Tolerances: inductors 1 %, capacitors 1 %; 200 trials, seed 1\n", "\nVariant 1\n",
+                             "\nVariant 2\n", "  Part      Exact           Chosen          Error %\n"}) {
+        EXPECT_NE(block.find(line), std::string::npos) << line << "\n" << block;
+    }
+    // The chosen values in the text are the ones the json gives.
+    const nlohmann::json j = nlohmann::json::parse(
+        command::run(designArgs({"--series", "E12", "--retune", "--format", "json"})).out);
+    EXPECT_EQ(j["standard_values"]["choice"], "retuned");
+    for (const nlohmann::json& e : j["variants"][0]["elements"]) {
+        std::ostringstream row;
+        row << "  " << e["name"].get<std::string>();
+        const size_t at = block.find(row.str());
+        ASSERT_NE(at, std::string::npos) << row.str();
+        std::istringstream fields(block.substr(at));
+        std::string name;
+        double exact, chosen;
+        fields >> name >> exact >> chosen;
+        EXPECT_EQ(chosen, e["value"].get<double>()) << name;
+    }
+    EXPECT_NE(block.find("  Yield (ripple <= 1 dB): "), std::string::npos);
+}
