@@ -2,6 +2,7 @@
 // command), without any the design loop on the console chosen for this run.
 #include <csignal>
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,8 @@
 #include "console/file_printer.h"
 #include "console/front_end.h"
 #include "console/session.h"
+#include "console/signal_flags.h"
+#include "console/start_up.h"
 #include "dialogue/design_loop.h"
 #include "dialogue/design_record.h"
 #include "export/atomic_file.h"
@@ -44,7 +47,11 @@ int runArguments(int argc, char** argv) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv) try {
+    prepareProcess();
     if (argc > 1) return runArguments(argc, argv);
     return runDialogue();
+} catch (const std::bad_alloc&) {
+    // The run could not even be set up; the screen is restored by now.
+    return startUpFailed("out of memory");
 }

@@ -9,7 +9,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "console/front_end.h"
+#include "console/signal_flags.h"
 #include "console/line_mode_terminal.h"
 #include "console/run_time_error.h"
 #include "console/virtual_screen.h"

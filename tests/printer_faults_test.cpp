@@ -1,9 +1,11 @@
 // Printer failures end to end, through the real binary in line mode: each
 // class of failure the host can give ends the run with its report and exit
 // status 0, in bounded time, and every byte sent before the failure is on
-// the target.
+// the target; the break key or a signal ends the wait for a stalled printer.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -11,9 +13,11 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 #include "binary_run.h"
+#include "child_process.h"
 
 namespace {
 
@@ -112,14 +116,58 @@ TEST_F(PrinterFaults, BytesBeforeAFailureAreOnTheTarget) {
     for (rlim_t limit : {rlim_t{1}, rlim_t{4095}, rlim_t{4097}, rlim_t{8999}}) {
         SCOPED_TRACE(limit);
         const fs::path target = dir_ / ("limited-" + std::to_string(limit));
+        // The limit alone, as `ulimit -f` sets it: the write past it must fail
+        // with EFBIG rather than the process end by SIGXFSZ.
         binary::Result r = binary::run(LCLADDER_BINARY, script, target.string(), [limit] {
-            signal(SIGXFSZ, SIG_IGN); // the write then fails with EFBIG instead of killing the process
             struct rlimit l {limit, limit};
             setrlimit(RLIMIT_FSIZE, &l);
         });
         EXPECT_EQ(r.status, 0);
         EXPECT_TRUE(std::regex_search(r.output, reportLine("Out of paper"))) << r.output.substr(r.output.size() - 300);
         EXPECT_EQ(fileBytes(target), full.substr(0, limit));
+    }
+}
+
+TEST_F(PrinterFaults, TheBreakOrASignalEndsTheWaitForAStalledPrinter) {
+    // A FIFO whose reader opened it and reads nothing: the printer stalls
+    // once the FIFO is full, well within the first second; the signal comes
+    // a second later, long before the device timeout.
+    std::string script;
+    for (int i = 0; i < 400; ++i) script += "2,12,0.25\n1\n50,75\n2\n\n2.5E5\n\n\n";
+    script += "0,0,0\n";
+    const fs::path scriptFile = dir_ / "script";
+    std::ofstream(scriptFile, std::ios::binary) << script;
+    const fs::path fifo = dir_ / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
+
+    struct Case {
+        int signal;
+        int status;
+        const char* ending; // the screen text's end, or null
+    };
+    for (const Case& c : {Case{SIGINT, 0, "*Break*"}, Case{SIGTERM, 1000 + SIGTERM, nullptr}}) {
+        SCOPED_TRACE(strsignal(c.signal));
+        int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(reader, 0);
+        const fs::path screen = dir_ / "screen";
+        int in = open(scriptFile.c_str(), O_RDONLY | O_CLOEXEC);
+        int out = open(screen.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        const ChildEnvironment environment(fifo.string());
+        ChildProcess child(LCLADDER_BINARY, environment, {in, out, out});
+        close(in);
+        close(out);
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        EXPECT_EQ(child.wait(std::chrono::milliseconds(0)), -1) << "the printer did not stall";
+        const auto signalled = std::chrono::steady_clock::now();
+        child.signal(c.signal);
+        EXPECT_EQ(child.wait(std::chrono::seconds(3)), c.status);
+        EXPECT_LT(std::chrono::steady_clock::now() - signalled, std::chrono::seconds(3));
+        close(reader);
+        const std::string shown = fileBytes(screen);
+        if (c.ending) {
+            EXPECT_TRUE(shown.ends_with(c.ending)) << shown.substr(shown.size() > 300 ? shown.size() - 300 : 0);
+        }
+        EXPECT_EQ(shown.find("Device timeout"), std::string::npos);
     }
 }
 

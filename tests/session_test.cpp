@@ -8,6 +8,7 @@
 
 #include "console/run_time_error.h"
 #include "console/session.h"
+#include "console/signal_flags.h"
 #include "console/virtual_screen.h"
 
 namespace {
@@ -109,5 +110,37 @@ TEST(Session, APrinterThatFailsToCloseIsReportedOnce) {
         printer.closeFailure = "Device fault";
         EXPECT_EQ(runSession(screen, printer, [](Console&) { throw TerminationRequest{SIGHUP}; }), SIGHUP);
         EXPECT_EQ(screen.transcript(), "");
+    }
+}
+
+TEST(Session, ASignalPendingWhenTheBodyEndsWinsOverTheWayItEnded) {
+    // A terminal that hangs up ends the input and sends SIGHUP at nearly the
+    // same moment: whichever the body saw first, the run ends by the signal.
+    struct Case {
+        const char* name;
+        std::function<void(Console&)> body;
+    };
+    const Case cases[] = {
+        {"input ended", [](Console&) { throw EndOfInput{}; }},
+        {"normal end", [](Console&) {}},
+        {"run-time error", [](Console&) { raiseRunTimeError("Overflow"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        installSignalHandlers();
+        CountingScreen screen;
+        screen.setWaitsForKey(true);
+        screen.pressKey('k');
+        FakePrinter printer;
+        EXPECT_EQ(runSession(screen, printer,
+                             [&c](Console& console) {
+                                 raise(SIGHUP);
+                                 c.body(console);
+                             }),
+                  SIGHUP);
+        EXPECT_EQ(screen.transcript(), "") << "no report for a run ended from outside";
+        EXPECT_EQ(printer.closes, 1);
+        EXPECT_EQ(screen.restores, 1);
+        restoreDefaultSignalHandling();
     }
 }

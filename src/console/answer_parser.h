@@ -1,12 +1,20 @@
-// Splitting an accepted answer line into its fields and converting each to
-// the kind of its destination: a pure function of the line and the field
-// kinds, giving either every value or the one failure that rejects the line.
+// The kinds of answer field and their values, and the splitting of an
+// accepted answer line into its fields and converting each to the kind of
+// its destination: a pure function of the line and the field kinds, giving
+// either every value or the one failure that rejects the line.
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
-#include "console/prompted_input.h"
+enum class FieldKind { IntegerField, RealField, TextField };
+
+// The values of an answer line that has been read, in field order, before
+// they are stored.
+using AnswerValue = std::variant<int16_t, float, std::string>;
 
 enum class AnswerFailure {
     None,

@@ -19,7 +19,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "console/front_end.h"
+#include "console/signal_flags.h"
 #include "console/run_time_error.h"
 #include "console/terminal_capabilities.h"
 

@@ -9,12 +9,16 @@
 //   otherwise    literal text
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "console/number_form.h"
-#include "console/output.h"
+
+// One item written through a pattern: a text, an integer or a real.
+using PatternItem = std::variant<std::string, int16_t, float>;
 
 // The most digit and point positions a numeric field may have.
 inline constexpr int kMaxNumericPositions = 24;

@@ -10,14 +10,14 @@
 #include <unistd.h>
 #include <utility>
 
-#include "console/front_end.h"
+#include "console/signal_flags.h"
 #include "console/run_time_error.h"
 
 namespace {
 
 constexpr size_t kBufferLimit = 4096;
-// A stalled device is waited for in steps this long, so that SIGTERM and
-// SIGHUP are seen.
+// A stalled device is waited for in steps this long, so that a signal that
+// ends the run, or SIGINT, the break key, is seen.
 constexpr int kPollMilliseconds = 100;
 
 // A name in the device directory stands for a printer port: when it is
@@ -123,6 +123,12 @@ void FilePrinter::flush() {
         if (int sig = pendingTerminationSignal()) {
             buffer_.erase(0, done);
             throw TerminationRequest{sig};
+        }
+        if (takeInterruptRequest()) {
+            // The break ends the wait and the run; what the device has not
+            // taken is abandoned.
+            release();
+            breakRun();
         }
         struct pollfd p {fd_, POLLOUT, 0};
         poll(&p, 1, kPollMilliseconds);

@@ -1,25 +1,34 @@
 // Line mode: buffered plain-text output and block-read line input, with the
-// signal flags looked at while a read waits, and the answer line editor on a
-// terminal.
+// signal flags looked at while a read or a write waits, and the answer line
+// editor on a terminal.
 #include "console/line_mode_terminal.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstring>
 #include <poll.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include "console/front_end.h"
 #include "console/key_sequence.h"
 #include "console/line_editor.h"
 #include "console/run_time_error.h"
+#include "console/signal_flags.h"
 
 namespace {
 
 constexpr size_t kInputBlock = 65536;
 // Output is written out once this much is pending even without a flush.
 constexpr size_t kOutputLimit = 65536;
-// How often a waiting read looks at the signal flags.
+// How often a waiting read or write looks at the signal flags.
 constexpr int kPollMilliseconds = 100;
+// A write to a pipe that poll reports writable takes this much without
+// blocking, so a signal is never left waiting behind a blocked write.
+constexpr size_t kStallFreeWrite = PIPE_BUF;
+// After a signal that ends the run, how long a slow reader is still written to.
+constexpr auto kWritingAfterSignal = std::chrono::seconds(1);
 // How long the rest of a key's escape sequence may take after its Esc.
 constexpr int kEscapeDelayMilliseconds = 25;
 
@@ -33,6 +42,14 @@ bool echoingTerminal(int fd) {
 
 // One cell per character: bytes above 126 show as "?", as on the full screen.
 char shownAs(char c) { return static_cast<unsigned char>(c) > 126 ? '?' : c; }
+
+// Whether writes to fd can wait for a reader: a file or /dev/null takes
+// whatever is written at once.
+bool mayStall(int fd) {
+    struct stat info {};
+    if (fstat(fd, &info) != 0) return true;
+    return S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode) || isatty(fd) == 1;
+}
 
 } // namespace
 
@@ -78,7 +95,7 @@ private:
 
 LineModeTerminal::LineModeTerminal(int inputFd, int outputFd)
     : input_(inputFd), output_(outputFd), inputIsTerminal_(isatty(inputFd) == 1),
-      outputIsTerminal_(isatty(outputFd) == 1), block_(kInputBlock),
+      outputIsTerminal_(isatty(outputFd) == 1), outputMayStall_(mayStall(outputFd)), block_(kInputBlock),
       editsLines_(inputIsTerminal_ && outputIsTerminal_ && echoingTerminal(inputFd)) {
     // Keys typed while the program is busy are not echoed by the terminal
     // either: the editor draws them once it reads them.
@@ -88,7 +105,7 @@ LineModeTerminal::LineModeTerminal(int inputFd, int outputFd)
 LineModeTerminal::~LineModeTerminal() { restore(); }
 
 void LineModeTerminal::restore() {
-    flush();
+    writePending(false);
     mode_.reset();
 }
 
@@ -128,24 +145,69 @@ void LineModeTerminal::clear() {
     column_ = 1;
 }
 
-void LineModeTerminal::flush() {
+void LineModeTerminal::flush() { writePending(true); }
+
+void LineModeTerminal::writePending(bool mayBreak) {
     size_t done = 0;
-    while (done < pending_.size()) {
-        ssize_t n = write(output_, pending_.data() + done, pending_.size() - done);
+    while (done < pending_.size() && !outputGone_) {
+        size_t length = pending_.size() - done;
+        if (outputMayStall_) {
+            // Wait for room first, so that the write itself never blocks.
+            struct pollfd p {output_, POLLOUT, 0};
+            int ready = poll(&p, 1, kPollMilliseconds);
+            if (ready == 0 || (ready < 0 && errno == EINTR)) {
+                if (!keepWaiting(mayBreak, done)) break;
+                continue;
+            }
+            length = std::min(length, kStallFreeWrite);
+        }
+        ssize_t n = write(output_, pending_.data() + done, length);
+        const int error = n < 0 ? errno : 0;
         if (n > 0) {
             done += static_cast<size_t>(n);
-        } else if (n < 0 && errno == EINTR) {
             continue;
-        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        }
+        if (n < 0 && error != EINTR && error != EAGAIN && error != EWOULDBLOCK) {
+            outputVanished(error);
+            break;
+        }
+        if (!keepWaiting(mayBreak, done)) break;
+        if (error == EAGAIN || error == EWOULDBLOCK) {
+            // Someone made the output non-blocking: wait for room here.
             struct pollfd p {output_, POLLOUT, 0};
             poll(&p, 1, kPollMilliseconds);
-        } else {
-            // Screen output cannot fail: with standard output gone (a closed
-            // pipe, a full disk) the text has nowhere to go and is dropped.
-            break;
         }
     }
     pending_.clear();
+}
+
+bool LineModeTerminal::keepWaiting(bool mayBreak, size_t written) {
+    if (pendingTerminationSignal() != 0) {
+        // The text still goes out while the reader takes it, for a while.
+        const auto now = std::chrono::steady_clock::now();
+        if (!terminationSeen_) {
+            terminationSeen_ = true;
+            terminationSeenAt_ = now;
+        }
+        if (now - terminationSeenAt_ < kWritingAfterSignal) return true;
+        outputGone_ = true;
+        return false;
+    }
+    if (!takeInterruptRequest()) return true;
+    if (!mayBreak || breakTaken_) return false;
+    breakTaken_ = true;
+    pending_.erase(0, written);
+    throw BreakRequest{};
+}
+
+void LineModeTerminal::outputVanished(int error) {
+    outputGone_ = true;
+    // A reader that closed the pipe wanted no more: that needs no message.
+    if (error == EPIPE) return;
+    const char* reason = std::strerror(error);
+    std::string line = std::string("lcladder: standard output: ") + reason + "\n";
+    ssize_t ignored = write(STDERR_FILENO, line.data(), line.size());
+    (void)ignored;
 }
 
 LineModeTerminal::Fill LineModeTerminal::fillInput() {
@@ -186,6 +248,7 @@ int LineModeTerminal::lineEnd(bool terminalMovedOn) {
 
 int LineModeTerminal::readKey() {
     swallowEndLine_ = false;
+    if (outputGone_) throw EndOfInput{}; // nobody sees the questions any more
     if (editsLines_) {
         if (keys_.empty()) editLine();
         const int key = keys_.front();
@@ -340,6 +403,7 @@ void LineModeTerminal::editLine() {
 int LineModeTerminal::readAnyKey() {
     if (!inputIsTerminal_) return readKey();
     flush();
+    if (outputGone_) throw EndOfInput{};
     if (blockPos_ < blockLen_) return static_cast<unsigned char>(block_[blockPos_++]);
     if (!typed_.empty()) {
         const unsigned char c = static_cast<unsigned char>(typed_[0]);

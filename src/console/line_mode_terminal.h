@@ -6,6 +6,7 @@
 // text so that any terminal shows it.
 #pragma once
 
+#include <chrono>
 #include <deque>
 #include <memory>
 #include <string>
@@ -39,21 +40,32 @@ public:
     // The characters of the current line, then 13 for its end (CR LF, a
     // lone LF and a lone CR each count as one). A last line without a line
     // end is followed by 13 too; after that EndOfInput. KeyBreak when SIGINT
-    // arrived; TerminationRequest for SIGTERM and SIGHUP. On a terminal that
-    // echoes (input and output both the terminal) the line is first read
-    // and edited key by key, and its characters are those of the edited line.
+    // arrived; TerminationRequest for SIGTERM, SIGHUP and the like; once
+    // standard output is gone, EndOfInput. On a terminal that echoes (input
+    // and output both the terminal) the line is first read and edited key by
+    // key, and its characters are those of the edited line.
     int readKey() override;
     // Input that is a terminal only: the key without waiting for Enter.
     int readAnyKey() override;
     // Input that is a terminal only; lines from a pipe or a file are not
     // typed ahead but the script of the run, and are kept.
     void discardTypeahead() override;
+    // Writes what is pending, waiting for a reader that is slow to take it,
+    // but a signal ends the wait: after SIGTERM, SIGHUP and the like the text
+    // goes on out for up to a second, the rest is dropped after that (the
+    // next read ends the run); SIGINT is the break key: it throws
+    // BreakRequest, the text staying pending before the break report, and
+    // once the break is taken a further SIGINT drops the rest. When standard
+    // output is gone (a reader that closed the pipe, a full disk, any write
+    // error), a line on standard error says so (not for a closed pipe),
+    // nothing more is written, and the next read is the end of the input.
     void flush() override;
 
     bool drawsEdits() const override { return false; }
     bool echoesAnswers() const override { return !inputIsTerminal_; }
     bool waitsForKeyAfterReport() const override { return inputIsTerminal_ && outputIsTerminal_; }
-    // Writes what is pending and gives the terminal its own settings back.
+    // Writes what is pending (the last flush: whatever signal ends a wait
+    // drops the rest) and gives the terminal its own settings back.
     void restore() override;
 
 private:
@@ -61,6 +73,9 @@ private:
     Fill fillInput();
     int lineEnd(bool terminalMovedOn);
     void nextLine();
+    void writePending(bool mayBreak);
+    bool keepWaiting(bool mayBreak, size_t written);
+    void outputVanished(int error);
     // Reads and edits one answer line on the terminal and queues its keys.
     void editLine();
     // Writes what moves the terminal's cursor within the answer `text`
@@ -75,6 +90,12 @@ private:
     int output_;
     bool inputIsTerminal_;
     bool outputIsTerminal_;
+    bool outputMayStall_;      // a pipe, a socket or a terminal: the reader sets the pace
+    bool outputGone_ = false;  // a write failed, or the time to write after a signal ran out
+    bool breakTaken_ = false;  // SIGINT already ended a wait for the output
+    // When a wait for the output first saw a signal that ends the run.
+    bool terminationSeen_ = false;
+    std::chrono::steady_clock::time_point terminationSeenAt_;
 
     std::string pending_;     // output not yet written
     std::vector<char> block_; // input read but not yet delivered

@@ -6,13 +6,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "console/console.h"
-
-// One item of a writePattern call.
-using PatternItem = std::variant<std::string, int16_t, float>;
+#include "console/field_pattern.h"
 
 // Plain number form without the trailing blank: a sign position, then the
 // digits (at most 7 significant digits for a real).

@@ -9,9 +9,8 @@
 #include <variant>
 #include <vector>
 
+#include "console/answer_parser.h"
 #include "console/console.h"
-
-enum class FieldKind { IntegerField, RealField, TextField };
 
 // One answer field: its kind and the destination that receives its value.
 struct AnswerField {
@@ -22,10 +21,6 @@ struct AnswerField {
 inline AnswerField IntegerField(int16_t& destination) { return {FieldKind::IntegerField, &destination}; }
 inline AnswerField RealField(float& destination) { return {FieldKind::RealField, &destination}; }
 inline AnswerField TextField(std::string& destination) { return {FieldKind::TextField, &destination}; }
-
-// The values of an answer line that has been read, in field order, before
-// they are stored.
-using AnswerValue = std::variant<int16_t, float, std::string>;
 
 // Refuses answers that read well but lie outside what the program can
 // design with: returns an empty text to accept the values, or the one-line

@@ -20,7 +20,8 @@ struct RunTimeError {
 // The break key (Ctrl+C, Ctrl+Break) while a question waits.
 struct BreakRequest {};
 
-// SIGTERM or SIGHUP: the run ends at once, with the terminal restored.
+// SIGTERM, SIGHUP or another signal that ends the run: it ends at once, with
+// the terminal restored.
 struct TerminationRequest {
     int signalNumber = 0;
 };

@@ -7,6 +7,7 @@
 #include <source_location>
 
 #include "console/run_time_error.h"
+#include "console/signal_flags.h"
 
 namespace {
 
@@ -72,6 +73,7 @@ int runSession(Terminal& screen, PrinterDevice& printer, const std::function<voi
     } catch (...) {
         ending = classify(std::current_exception());
     }
+    if (ending.signal == 0) ending.signal = pendingTerminationSignal();
     if (ending.signal == 0) report(screen, ending);
 
     if (!printerClosed) {
@@ -87,5 +89,5 @@ int runSession(Terminal& screen, PrinterDevice& printer, const std::function<voi
         }
     }
     screen.restore();
-    return ending.signal;
+    return ending.signal != 0 ? ending.signal : finalTerminationSignal();
 }

@@ -16,6 +16,7 @@
 #include "console/printer_device.h"
 #include "console/run_time_error.h"
 #include "console/session.h"
+#include "console/signal_flags.h"
 
 namespace {
 
