@@ -7,6 +7,8 @@
 #   make test-soak       the soak alone
 #   make fuzz            every libFuzzer target side by side, FUZZ_SECONDS each (clang)
 #   make bench           Google Benchmark and the whole-process figures
+#   make check-decimal   every finite float through the decimal expansion and
+#                        its big-integer reference (minutes on all cores)
 #   make install         the stripped program and its man page under PREFIX,
 #                        without building the tests
 BUILD ?= build
@@ -19,7 +21,7 @@ FUZZ_CXX ?= clang++-14
 PREFIX ?= /usr/local
 BENCH_ARGS ?=
 
-.PHONY: run test build configure program clean test-sanitize test-soak fuzz bench install
+.PHONY: run test build configure program clean test-sanitize test-soak fuzz bench check-decimal install
 
 configure:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -64,6 +66,11 @@ bench:
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	./$(BENCH_BUILD)/lcladder_bench $(BENCH_ARGS)
 	bench/pipe_bench.sh ./$(BENCH_BUILD)/lcladder
+
+check-decimal:
+	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLCLADDER_BENCH=ON -DLCLADDER_TESTS=OFF >/dev/null
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target decimal_expansion_check
+	./$(BENCH_BUILD)/decimal_expansion_check $(JOBS)
 
 install: program
 	cmake --install $(BUILD) --prefix $(PREFIX) --strip

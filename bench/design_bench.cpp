@@ -1,18 +1,26 @@
 // Benchmarks of one complete design in-process: the whole dialogue of one
 // design (questions, synthesis, scaling, the prototype block and both
 // variant listings on a virtual screen, all three blocks printed into
-// memory), and the design steps alone without questions or output.
+// memory), the design steps alone without questions or output, the four
+// designs of the pipe benchmark through the tests' literal reference
+// computation, a line of a batch to its JSON line, and the number forms.
 #include <benchmark/benchmark.h>
 
+#include <bit>
+#include <cmath>
 #include <string>
 #include <string_view>
 
+#include "cli/batch_command.h"
 #include "console/console.h"
+#include "console/number_form.h"
+#include "console/output.h"
 #include "console/printer_device.h"
 #include "console/virtual_screen.h"
 #include "design_steps.h"
 #include "dialogue/design_loop.h"
 #include "dialogue/design_record.h"
+#include "literal_reference.h"
 
 namespace {
 
@@ -60,6 +68,64 @@ void BM_DesignStepsOnly(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_DesignStepsOnly);
+
+// The four designs that bench/pipe_bench.sh sends through the pipe, one
+// after another, through the literal reference computation: the arithmetic
+// alone, the floor under the pipe's figures.
+void BM_LiteralReferenceOfThePipeDesigns(benchmark::State& state) {
+    const literal::Design designs[4] = {
+        {Doubly, LowPass, 5, 0.5f, 1, 50, 100, Source, 1e6f},
+        {Doubly, HighPass, 12, 0.25f, 2, 75, 50, Source, 2.5e5f},
+        {Singly, LowPass, 7, 0, 1, 600, 0, Load, 1e4f},
+        {Singly, HighPass, 4, 1, 1, 50, 0, Source, 3e3f},
+    };
+    const float pi = std::bit_cast<float>(0x40490FDCu);
+    const float db = static_cast<float>(10.0L / std::log(10.0L));
+    size_t i = 0;
+    for (auto _ : state) {
+        literal::Expected e = literal::reference(designs[i++ % 4], pi, db);
+        benchmark::DoNotOptimize(e);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_LiteralReferenceOfThePipeDesigns);
+
+// One line of a batch, options to JSON line, as a batch worker runs it.
+void BM_BatchLineToJson(benchmark::State& state) {
+    BatchLineDesigner designer("json");
+    long line = 0;
+    for (auto _ : state) {
+        BatchLineResult r = designer.design("-n 5 --ripple 0.5 --rs 50 --rl 100 --fc 1E6", ++line);
+        benchmark::DoNotOptimize(r.text.data());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_BatchLineToJson);
+
+// An element entry of a listing through its pattern, into a block.
+void BM_ElementPattern(benchmark::State& state) {
+    TextBlock block;
+    const std::string letter = "C";
+    float value = 2.0699e-9f;
+    for (auto _ : state) {
+        block.start(OutputChannel::Screen, 1);
+        writePattern(block, "!##=##.####^^^^", {letter, static_cast<int16_t>(7), value});
+        benchmark::DoNotOptimize(block.text().data());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ElementPattern);
+
+// The exact 16-digit expansion of a real.
+void BM_DecimalDigits(benchmark::State& state) {
+    float value = 2.0699e-9f;
+    for (auto _ : state) {
+        DecimalDigits d = decimalDigits(value);
+        benchmark::DoNotOptimize(d);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DecimalDigits);
 
 } // namespace
 

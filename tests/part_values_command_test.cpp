@@ -58,9 +58,14 @@ TEST(PartValuesCommand, RefusalsExitTwoWithTheirMessage) {
          "lcladder design: --trials must be a whole number from 1 to 10000000"},
         {{"--tolerance", "1", "--trials", "2.5"}, "lcladder design: --trials must be a whole number from 1 to 10000000"},
         {{"--tolerance", "1", "--seed", "-1"}, "lcladder design: malformed number for --seed: '-1'"},
-        {{"--tolerance", "1", "--threads", "0"}, "lcladder design: --threads must be 1 to 1024"},
+        {{"--tolerance", "1", "--threads", "0"}, "lcladder: --threads: Value 0 not in range 1 to 256"},
+        {{"--threads", "4"},
+         "lcladder design: --trials, --seed, --threads, --max-ripple and --min-attenuation need --tolerance, "
+         "--tolerance-l or --tolerance-c"},
         {{"--tolerance", "1", "--max-ripple", "x"}, "lcladder design: malformed number for --max-ripple: 'x'"},
         {{"--tolerance", "1", "--min-attenuation", "40"}, "lcladder design: --min-attenuation needs --stop"},
+        {{"--tolerance", "1", "--stop", "2M", "--min-attenuation", "4O"},
+         "lcladder design: malformed number for --min-attenuation: '4O'"},
         {{"--trials", "100"},
          "lcladder design: --trials, --seed, --threads, --max-ripple and --min-attenuation need --tolerance, "
          "--tolerance-l or --tolerance-c"},
@@ -71,10 +76,21 @@ TEST(PartValuesCommand, RefusalsExitTwoWithTheirMessage) {
         EXPECT_EQ(firstLine(r.err), c.err);
         EXPECT_EQ(r.out, "");
     }
+    // In a batch line they would be lost: each such line is refused.
+    const std::string dir = std::filesystem::temp_directory_path() / ("lcladder-batch-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir + "/lines") << "-n 3 --rs 50 --rl 50 --fc 1M --series E12\n-n 3 --rs 50 --rl 50 --fc 1M\n";
+    const command::Result batch = command::run({"design", "--batch", dir + "/lines"});
+    std::filesystem::remove_all(dir);
+    EXPECT_EQ(batch.status, 1);
+    EXPECT_EQ(firstLine(batch.out),
+              R"({"line":1,"error":"standard values and tolerances are for a single design, not a batch line"})");
+    EXPECT_NE(batch.out.find("{\"line\":2,"), std::string::npos);
     // The edges that are taken.
     for (const Args& extra : {Args{"--tolerance", "0"}, Args{"--tolerance", "99.9", "--trials", "1"},
                               Args{"--tolerance", "1%", "--trials", "1e2", "--seed", "18446744073709551615"},
-                              Args{"--series", "e192"}}) {
+                              Args{"--series", "e192"},
+                              Args{"--tolerance", "1", "--trials", "10", "--stop", "2M", "--min-attenuation", "30"}}) {
         const command::Result r = command::run(designArgs(extra));
         EXPECT_EQ(r.status, 0) << extra[0] << " " << extra[1] << ": " << r.err;
     }
@@ -161,6 +177,20 @@ TEST(PartValuesCommand, MonteCarloOutputDependsOnTheSeedAlone) {
     const nlohmann::json& y = t["yield"];
     EXPECT_LE(y["low"].get<double>(), y["share"].get<double>());
     EXPECT_GE(y["high"].get<double>(), y["share"].get<double>());
+
+    // With a stop frequency: its attenuation too, and a yield on it alone.
+    const command::Result stop = command::run(designArgs(
+        {"--tolerance", "5", "--trials", "400", "--stop", "1.6MHz", "--min-attenuation", "30.3", "--format", "json"}));
+    ASSERT_EQ(stop.status, 0) << stop.err;
+    const nlohmann::json s = nlohmann::json::parse(stop.out)["variants"][0];
+    const nlohmann::json& attenuation = s["tolerance"]["percentiles"]["attenuation_at_stop_db"];
+    ASSERT_EQ(attenuation.size(), 3u);
+    EXPECT_NEAR(attenuation[1].get<double>(), s["figures"]["attenuation_at_stop_db"].get<double>(), 0.5);
+    const double share = s["tolerance"]["yield"]["share"];
+    EXPECT_GT(share, 0.0); // 30.3 dB lies inside the spread of the attenuation
+    EXPECT_LT(share, 1.0);
+    EXPECT_LT(attenuation[0].get<double>(), 30.3);
+    EXPECT_GT(attenuation[2].get<double>(), 30.3);
 }
 
 namespace {
@@ -201,7 +231,12 @@ Simulated simulate(const std::string& netlist, const std::string& sweep) {
 } // namespace
 
 TEST(PartValuesCommand, NgspiceReproducesTheChosenLaddersKeyFigures) {
-    for (const Args& extra : {Args{"--series", "E12", "--retune"}, Args{"--series-l", "E6", "--series-c", "E24"}}) {
+    const struct {
+        Args extra;
+        double stopHz;
+    } cases[] = {{{"--series", "E12", "--retune", "--stop", "2.5MHz"}, 2.5e6},
+                 {{"--series-l", "E6", "--series-c", "E24", "--stop", "1.7MHz"}, 1.7e6}};
+    for (const auto& [extra, stop] : cases) {
         Args json = designArgs(extra), spice = designArgs(extra);
         json.insert(json.end(), {"--format", "json"});
         const nlohmann::json j = nlohmann::json::parse(command::run(json).out);
@@ -234,6 +269,9 @@ TEST(PartValuesCommand, NgspiceReproducesTheChosenLaddersKeyFigures) {
                     f3db = walk.hz[i - 1] + (walk.hz[i] - walk.hz[i - 1]) * (level - walk.lossDb[i - 1]) /
                                                 (walk.lossDb[i] - walk.lossDb[i - 1]);
             EXPECT_NEAR(f3db, figures["f3db_hz"].get<double>(), 1e-5 * f3db);
+            const Simulated atStop = simulate(netlist.out, ".ac lin 1 " + std::to_string(stop) + " " + std::to_string(stop));
+            ASSERT_EQ(atStop.hz.size(), 1u);
+            EXPECT_NEAR(atStop.lossDb[0], figures["attenuation_at_stop_db"].get<double>(), 1e-4);
         }
     }
 }

@@ -115,7 +115,8 @@ KeyFigures keyFigures(const Ladder& l, const FigureRequest& r, const PartLosses&
         }
     }
     k.minReturnLossDb = returnMin;
-    k.rippleDb = largestPeak > passMin ? largestPeak - passMin : 0;
+    // Below 1e-9 dB a "ripple" is the rounding of a flat loss.
+    k.rippleDb = largestPeak > passMin + 1e-9 ? largestPeak - passMin : 0;
 
     // From the middle of the pass band outwards on the first branch (the
     // upper side of a band-pass, the lower of a band-stop) until the loss

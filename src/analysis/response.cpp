@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 namespace analysis {
 
@@ -27,8 +28,16 @@ struct Dual {
     Complex v, d;
 };
 
+// The plain product: std::complex's also rescues infinities and NaNs
+// (C Annex G) at a cost, and this engine never makes either.
+Complex times(const Complex& a, const Complex& b) {
+    return {a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real()};
+}
+
 Dual operator+(const Dual& a, const Dual& b) { return {a.v + b.v, a.d + b.d}; }
-Dual operator*(const Dual& a, const Dual& b) { return {a.v * b.v, a.v * b.d + a.d * b.v}; }
+Dual operator*(const Dual& a, const Dual& b) { return {times(a.v, b.v), times(a.v, b.d) + times(a.d, b.v)}; }
+Complex product(const Complex& a, const Complex& b) { return times(a, b); }
+Dual product(const Dual& a, const Dual& b) { return a * b; }
 
 double sizeOf(const Complex& a) { return std::max(std::fabs(a.real()), std::fabs(a.imag())); }
 double sizeOf(const Dual& a) { return std::max(sizeOf(a.v), sizeOf(a.d)); }
@@ -77,14 +86,41 @@ template <typename T> Ratio<T> immittance(const Network& n, double omega, const 
             total = r;
             first = false;
         } else if (n.form == Network::Form::Series) { // impedances add
-            total = {total.num * r.den + r.num * total.den, total.den * r.den};
+            total = {product(total.num, r.den) + product(r.num, total.den), product(total.den, r.den)};
         } else {                                      // admittances add
-            total = {total.num * r.num, total.den * r.num + r.den * total.num};
+            total = {product(total.num, r.num), product(total.den, r.num) + product(r.den, total.num)};
         }
         T* values[] = {&total.num, &total.den};
         rescale(values);
     }
     return total;
+}
+
+Complex inverse(const Complex& a) {
+    const double size = std::norm(a);
+    return {a.real() / size, -a.imag() / size};
+}
+Dual inverse(const Dual& a) {
+    const Complex v = inverse(a.v);
+    return {v, -times(a.d, times(v, v))};
+}
+
+// The common arm, one part, as its impedance in series or its admittance
+// across: a single value, without a common divisor, and half the products.
+// Nothing for a part whose value is 0 or not a normal number, or whose
+// immittance is beyond 2^100: the ratio form takes those.
+template <typename T>
+std::optional<T> plainArm(const Network& n, bool series, double omega, const PartLosses& losses) {
+    if (!n.isPart() || !(n.value > 0) || !std::isfinite(n.value)) return std::nullopt;
+    const bool inductor = n.kind == PartKind::Inductor;
+    const double q = inductor ? losses.inductorQ : losses.capacitorQ;
+    // jwX (1 - j/Q) = wX (1/Q + j): the reactance and its loss together.
+    const Complex unit(q > 0 ? 1 / q : 0, 1);
+    T x = number<T>(omega * n.value * unit, n.value * unit);
+    if (inductor != series) x = inverse(x); // a series capacitor, a shunt inductor
+    const double size = sizeOf(x);
+    if (!(size < 0x1p100) || !std::isfinite(size)) return std::nullopt;
+    return x;
 }
 
 // The chain matrix M/k of the arms.
@@ -95,15 +131,39 @@ template <typename T> struct Chain {
 template <typename T> Chain<T> chainOf(const Ladder& l, double omega, const PartLosses& losses) {
     const T one = number<T>(1, 0), zero = number<T>(0, 0);
     Chain<T> m{one, zero, zero, one, one};
+    size_t arms = 0;
     for (const Arm& arm : l.arms) {
-        const Ratio<T> r = immittance<T>(arm.network, omega, losses);
-        if (arm.placement == Placement::Series) { // times [[den, num], [0, den]] / den
-            m = {m.a * r.den, m.a * r.num + m.b * r.den, m.c * r.den, m.c * r.num + m.d * r.den, m.k * r.den};
-        } else {                                  // times [[num, 0], [den, num]] / num
-            m = {m.a * r.num + m.b * r.den, m.b * r.num, m.c * r.num + m.d * r.den, m.d * r.num, m.k * r.num};
+        const bool series = arm.placement == Placement::Series;
+        if (std::optional<T> x = plainArm<T>(arm.network, series, omega, losses)) {
+            if (series) { // times [[1, z], [0, 1]]
+                m.b = product(m.a, *x) + m.b;
+                m.d = product(m.c, *x) + m.d;
+            } else {      // times [[1, 0], [y, 1]]
+                m.a = m.a + product(m.b, *x);
+                m.c = m.c + product(m.d, *x);
+            }
+            if (++arms % 4 == 0 || arms == l.arms.size()) {
+                T* values[] = {&m.a, &m.b, &m.c, &m.d, &m.k};
+                rescale(values);
+            }
+            continue;
         }
-        T* values[] = {&m.a, &m.b, &m.c, &m.d, &m.k};
-        rescale(values);
+        Ratio<T> r = immittance<T>(arm.network, omega, losses);
+        T* ratio[] = {&r.num, &r.den};
+        rescale(ratio);
+        if (series) {                             // times [[den, num], [0, den]] / den
+            m = {product(m.a, r.den), product(m.a, r.num) + product(m.b, r.den), product(m.c, r.den),
+                 product(m.c, r.num) + product(m.d, r.den), product(m.k, r.den)};
+        } else {                                  // times [[num, 0], [den, num]] / num
+            m = {product(m.a, r.num) + product(m.b, r.den), product(m.b, r.num), product(m.c, r.num) + product(m.d, r.den),
+                 product(m.d, r.num), product(m.k, r.num)};
+        }
+        // Each arm's ratio is at most 2^100, so four arms take the product
+        // from the 2^100 band to at most about 2^505: inside a double.
+        if (++arms % 4 == 0 || arms == l.arms.size()) {
+            T* values[] = {&m.a, &m.b, &m.c, &m.d, &m.k};
+            rescale(values);
+        }
     }
     return m;
 }
@@ -116,8 +176,8 @@ bool atSourceLikeCurrent(const End& e) { return e.kind == End::Kind::IdealCurren
 template <typename T> void inputPerOutput(const Chain<T>& m, const End& load, T& v1, T& i1) {
     if (load.isResistance()) {
         const T rl = number<T>(load.resistance, 0);
-        v1 = m.a * rl + m.b;
-        i1 = m.c * rl + m.d;
+        v1 = product(m.a, rl) + m.b;
+        i1 = product(m.c, rl) + m.d;
     } else if (atLoadLikeOpen(load)) {
         v1 = m.a;
         i1 = m.c;
@@ -131,7 +191,7 @@ template <typename T> void inputPerOutput(const Chain<T>& m, const End& load, T&
 template <typename T> T drivePerOutput(const Chain<T>& m, const Ladder& l) {
     T v1{}, i1{};
     inputPerOutput(m, l.load, v1, i1);
-    if (l.source.isResistance()) return v1 + number<T>(l.source.resistance, 0) * i1;
+    if (l.source.isResistance()) return v1 + product(number<T>(l.source.resistance, 0), i1);
     return atSourceLikeCurrent(l.source) ? i1 : v1;
 }
 

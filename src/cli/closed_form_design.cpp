@@ -69,6 +69,7 @@ std::variant<Design, std::string> designClosedForm(const DesignAnswers& a) {
         selectVariant(r, variant);
         showVariantReport(r, console, variant);
         d.listingText += block(capture, true);
+        d.variantListingEnds.push_back(d.listingText.size());
         d.variants.push_back(variantLadder(r, variant));
     }
     return d;

@@ -2,15 +2,23 @@
 // design, then hand the design to the writer of the format.
 #include "cli/design_command.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "cli/band_design.h"
 #include "cli/band_plan.h"
 #include "cli/closed_form_design.h"
 #include "cli/engineering_number.h"
+#include "cli/response_options.h"
 #include "console/run_time_error.h"
 #include "export/csv_writer.h"
+#include "export/figures_text.h"
 #include "export/json_writer.h"
 #include "export/part_values_text.h"
+#include "export/response_writer.h"
 #include "export/spice_writer.h"
+#include "export/svg_plot.h"
+#include "export/terminal_plot.h"
 
 namespace {
 
@@ -71,29 +79,64 @@ DesignAnswers answersOf(const DesignOptions& o) {
     return a;
 }
 
-// What the figures of the standard values and tolerances are measured against.
-analysis::FigureRequest figureRequestOf(const ladder::Design& d) {
-    analysis::FigureRequest r;
-    r.filter = d.summary.filter;
-    r.fcHz = d.summary.fc;
-    if (d.summary.band) r.bandwidthHz = d.summary.band->bw;
-    return r;
+// Braille cells only where the terminal's character set is UTF-8.
+bool utf8Locale() {
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (!value || !*value) continue;
+        std::string text = value;
+        for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return text.find("utf-8") != std::string::npos || text.find("utf8") != std::string::npos;
+    }
+    return false;
+}
+
+// The listing with the figures block after each variant's block.
+std::string listingWithFigures(const ladder::Design& d, const exports::SweepRequest& r) {
+    const std::string& listing = d.listingText;
+    std::string text;
+    size_t from = 0;
+    for (size_t v = 0; v < d.variants.size(); ++v) {
+        const size_t end = std::max(from, v < d.variantListingEnds.size()
+                                              ? std::min(d.variantListingEnds[v], listing.size())
+                                              : listing.size());
+        text += listing.substr(from, end - from);
+        from = end;
+        const auto k = analysis::keyFigures(d.variants[v], r.figures, r.losses);
+        text += exports::figuresText(k, static_cast<int>(v + 1), r.losses, r.figures);
+    }
+    return text + listing.substr(from);
 }
 
 std::string formatted(const ladder::Design& d, const DesignOptions& o, const analysis::BuildReport* build) {
-    if (o.format == "json") return exports::designJson(d, build);
+    const ResponseSettings settings = readResponseSettings(o, d);
+    const exports::SweepRequest sweep{settings.frequencies, settings.losses, figureRequest(d, settings)};
+    if (o.format == "json") return exports::designJson(d, designFigures(d, o), build);
     if (o.format == "csv") return exports::designCsv(d, build);
     if (o.format == "spice") return exports::designSpice(d, o.variant);
-    return build ? d.listingText + exports::partValuesText(d, *build) : d.listingText;
+    if (o.format == "response") return exports::responseTable(d, sweep);
+    if (o.format == "touchstone") return exports::touchstoneFile(d, o.variant, settings.z0, sweep);
+    if (o.format == "plot") return exports::terminalPlot(d, sweep, utf8Locale());
+    if (o.format == "svg") return exports::svgPlot(d, sweep);
+    const std::string listing = settings.figuresAsked ? listingWithFigures(d, sweep) : d.listingText;
+    return build ? listing + exports::partValuesText(d, *build) : listing;
 }
 
 } // namespace
 
-int runDesignCommand(const DesignOptions& options, CommandOutput& io) {
-    std::string result;
+std::vector<analysis::KeyFigures> designFigures(const ladder::Design& d, const DesignOptions& o) {
+    const ResponseSettings settings = readResponseSettings(o, d);
+    const analysis::FigureRequest request = figureRequest(d, settings);
+    std::vector<analysis::KeyFigures> figures;
+    for (const ladder::Ladder& l : d.variants) figures.push_back(analysis::keyFigures(l, request, settings.losses));
+    return figures;
+}
+
+DesignOutcome designFromOptions(const DesignOptions& options) {
+    DesignOutcome result;
     try {
         const DesignAnswers answers = answersOf(options);
-        auto parts = partValueRequest(options.parts, false);
+        auto parts = partValueRequest(options.parts, options.stop.has_value());
         if (auto* refusal = std::get_if<std::string>(&parts)) throw Refusal{*refusal};
         const analysis::BuildRequest& build = std::get<analysis::BuildRequest>(parts);
         std::variant<ladder::Design, std::string> outcome;
@@ -106,17 +149,33 @@ int runDesignCommand(const DesignOptions& options, CommandOutput& io) {
             outcome = designClosedForm(answers);
         }
         if (auto* refusal = std::get_if<std::string>(&outcome)) throw Refusal{*refusal};
+        // The sweep and figure options are refused here too, before anything is written.
         ladder::Design& design = std::get<ladder::Design>(outcome);
-        std::optional<analysis::BuildReport> report;
-        if (build.anything()) report = analysis::buildDesign(design, build, figureRequestOf(design));
-        result = formatted(design, options, report ? &*report : nullptr);
+        const ResponseSettings settings = readResponseSettings(options, design);
+        // Standard values replace the variants, so every writer describes the chosen ladders.
+        if (build.anything())
+            result.build = analysis::buildDesign(design, build, figureRequest(design, settings), settings.losses);
+        result.design = std::move(design);
     } catch (const Refusal& refusal) {
-        io.err << "lcladder design: " << refusal.message << "\n";
-        return 2;
+        result.error = refusal.message;
+        result.status = 2;
+    } catch (const OptionRefusal& refusal) {
+        result.error = refusal.message;
+        result.status = 2;
     } catch (const RunTimeError& error) {
-        io.err << "lcladder design: " << error.message << "\n";
-        return 1;
+        result.error = error.message;
+        result.status = 1;
     }
+    return result;
+}
+
+int runDesignCommand(const DesignOptions& options, CommandOutput& io) {
+    DesignOutcome outcome = designFromOptions(options);
+    if (!outcome.design) {
+        io.err << "lcladder design: " << outcome.error << "\n";
+        return outcome.status;
+    }
+    const std::string result = formatted(*outcome.design, options, outcome.build ? &*outcome.build : nullptr);
     if (options.output) {
         if (std::string reason = io.writeFile(*options.output, result); !reason.empty()) {
             io.err << "lcladder design: cannot write " << *options.output << ": " << reason << "\n";

@@ -3,11 +3,15 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
 
+#include "analysis/buildable.h"
+#include "analysis/response.h"
 #include "cli/design_options.h"
+#include "ladder/design.h"
 
 // Where the command's output goes. writeFile writes a whole file or nothing
 // and returns an empty text or the reason it failed.
@@ -16,6 +20,20 @@ struct CommandOutput {
     std::ostream& err;
     std::function<std::string(const std::string& path, std::string_view content)> writeFile;
 };
+
+// One design from its options: the design, or what stopped it, with the
+// exit status that goes with it (1 a run-time failure, 2 a refused value).
+struct DesignOutcome {
+    std::optional<ladder::Design> design;
+    // Standard values and tolerances, when the options ask for them.
+    std::optional<analysis::BuildReport> build;
+    std::string error;
+    int status = 0;
+};
+DesignOutcome designFromOptions(const DesignOptions& options);
+// The key figures of each variant, for the sweep and losses of the options
+// (which designFromOptions has already accepted).
+std::vector<analysis::KeyFigures> designFigures(const ladder::Design& design, const DesignOptions& options);
 
 // Exit status: 0 done, 1 a run-time failure or an output that could not be
 // written, 2 a refused value (the message is on err).

@@ -3,6 +3,8 @@
 // words, the variant number) are checked here, numbers later.
 #include "cli/design_options.h"
 
+#include "cli/response_options.h"
+
 void addDesignOptions(CLI::App& design, DesignOptions& o) {
     auto* lowpass = design.add_flag_callback("--lowpass", [&o] { o.filter = "lowpass"; }, "low-pass filter (default)");
     auto* highpass = design.add_flag_callback("--highpass", [&o] { o.filter = "highpass"; }, "high-pass filter");
@@ -30,12 +32,13 @@ void addDesignOptions(CLI::App& design, DesignOptions& o) {
         if (!band && !o.fc) throw CLI::RequiredError("--fc");
     });
     design.add_option("--format", o.format, "what to write")
-        ->check(CLI::IsMember({"text", "json", "csv", "spice"}))
-        ->type_name("text|json|csv|spice");
+        ->check(CLI::IsMember({"text", "json", "csv", "spice", "response", "plot", "svg", "touchstone"}))
+        ->type_name("text|json|csv|spice|response|plot|svg|touchstone");
     design.add_option("-o,--output", o.output, "write to FILE (whole or not at all) instead of standard output")
         ->type_name("FILE");
-    design.add_option("--variant", o.variant, "the variant on the SPICE test bench")
+    design.add_option("--variant", o.variant, "the variant on the SPICE test bench and in the Touchstone file")
         ->check(CLI::IsMember({1, 2}))
         ->type_name("1|2");
+    addResponseOptions(design, o);
     addPartValueOptions(design, o.parts);
 }

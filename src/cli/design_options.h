@@ -21,9 +21,14 @@ struct DesignOptions {
     std::optional<std::string> f2;
     std::optional<std::string> f0;
     std::optional<std::string> bw;
-    std::string format = "text";    // text, json, csv, spice
+    std::string format = "text";    // text, json, csv, spice, response, plot, svg, touchstone
     std::optional<std::string> output;
-    int variant = 1;                // the variant on the SPICE test bench
+    int variant = 1;                // the variant on the SPICE test bench, in the Touchstone file
+    // The response: lossy parts, the stop-band frequency of the figures,
+    // the sweep and the Touchstone reference.
+    std::optional<std::string> ql, qc, stop;
+    std::optional<std::string> from, to, points, z0;
+    bool linear = false;
     PartValueOptions parts;         // standard values and tolerances
 };
 

@@ -1,4 +1,5 @@
-// The options of standard values and tolerances. Series names, tolerances
+// The options of standard values and tolerances (--threads is the command
+// line's own, shared with a batch, and handed in). Series names, tolerances
 // and counts are checked here with this command's own messages rather than
 // CLI11's, so that every refusal names the option and what it takes.
 #include "cli/part_value_options.h"
@@ -27,8 +28,6 @@ void addPartValueOptions(CLI::App& design, PartValueOptions& o) {
         ->type_name("PCT");
     design.add_option("--trials", o.trials, "Monte Carlo trials, 1 to 10^7 (default 1000)")->type_name("N");
     design.add_option("--seed", o.seed, "Monte Carlo seed, 0 to 2^64-1 (default 1)")->type_name("S");
-    design.add_option("--threads", o.threads, "threads of the Monte Carlo run (default: the machine's cores)")
-        ->type_name("N");
     design.add_option("--max-ripple", o.maxRipple, "yield: the share of trials with at most this pass-band ripple")
         ->type_name("DB");
     design.add_option("--min-attenuation", o.minAttenuation,
@@ -97,7 +96,7 @@ analysis::BuildRequest read(const PartValueOptions& o, bool hasStop) {
     r.threads = cores > 0 ? cores : 1;
     if (o.threads) {
         const uint64_t threads = unsignedOption(*o.threads, "--threads");
-        if (threads < 1 || threads > 1024) throw Refused{"--threads must be 1 to 1024"};
+        if (threads < 1 || threads > 256) throw Refused{"--threads must be 1 to 256"};
         r.threads = static_cast<unsigned>(threads);
     }
     if (o.maxRipple) r.maxRippleDb = realOption(*o.maxRipple, "--max-ripple", {"db"});

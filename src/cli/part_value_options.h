@@ -16,8 +16,14 @@ struct PartValueOptions {
     std::optional<std::string> series, seriesL, seriesC;
     bool retune = false;
     std::optional<std::string> tolerance, toleranceL, toleranceC;
-    std::optional<std::string> trials, seed, threads;
+    std::optional<std::string> trials, seed;
+    std::optional<std::string> threads; // from the command line's --threads
     std::optional<std::string> maxRipple, minAttenuation;
+
+    bool any() const {
+        return series || seriesL || seriesC || retune || tolerance || toleranceL || toleranceC || trials || seed ||
+               maxRipple || minAttenuation;
+    }
 };
 
 void addPartValueOptions(CLI::App& design, PartValueOptions& options);

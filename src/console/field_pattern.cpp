@@ -1,6 +1,8 @@
 // Parsing a field pattern and rendering texts and numbers into its fields.
 #include "console/field_pattern.h"
 
+#include <array>
+
 #include "console/run_time_error.h"
 
 namespace {
@@ -22,13 +24,30 @@ void appendLiteral(std::vector<PatternElement>& elements, std::string_view patte
     elements.push_back(literal);
 }
 
-void appendFill(std::string& out, int count) {
-    if (count > 0) out.append(static_cast<size_t>(count), ' ');
+// The text of one numeric field, built in place: a field has at most 24
+// positions, so with its sign, "%", point and exponent it stays far below
+// the capacity; anything past it is dropped rather than written outside.
+class FieldText {
+public:
+    FieldText& operator+=(char c) {
+        if (size_ < kCapacity) data_[size_++] = c;
+        return *this;
+    }
+    std::string_view view() const { return std::string_view(data_, size_); }
+
+private:
+    static constexpr size_t kCapacity = 64;
+    char data_[kCapacity];
+    size_t size_ = 0;
+};
+
+void appendFill(FieldText& out, int count) {
+    for (int i = 0; i < count; ++i) out += ' ';
 }
 
 // The filling and sign before the digits. When no digit comes before the
 // point and there is room, a "0" stands there, after the sign ("-0.0000").
-void appendFillAndSign(std::string& out, int fill, bool negative, bool noDigitBeforePoint) {
+void appendFillAndSign(FieldText& out, int fill, bool negative, bool noDigitBeforePoint) {
     const bool leadingZero = noDigitBeforePoint && fill >= 1;
     appendFill(out, leadingZero ? fill - 1 : fill);
     if (negative) out += '-';
@@ -37,7 +56,7 @@ void appendFillAndSign(std::string& out, int fill, bool negative, bool noDigitBe
 
 // Exponent form with the field's positions. Returns false when not even the
 // sign finds room before the point (then the text is wider than the field).
-bool appendExponentForm(std::string& out, const NumericField& field, DecimalDigits value) {
+bool appendExponentForm(FieldText& out, const NumericField& field, DecimalDigits value) {
     // One position before the point is kept for the sign.
     int mantissaDigits = field.before > 1 ? field.before - 1 : 0;
     if (mantissaDigits + field.after == 0) mantissaDigits = 1;
@@ -61,7 +80,7 @@ bool appendExponentForm(std::string& out, const NumericField& field, DecimalDigi
     return fill >= 0;
 }
 
-void appendFixedForm(std::string& out, const NumericField& field, const DecimalDigits& original) {
+void appendFixedForm(FieldText& out, const NumericField& field, const DecimalDigits& original) {
     DecimalDigits value = original;
     roundToDigits(value, value.pointPos + field.after);
     // The sign is that of the value before rounding: -0.00001 shows "-0.0000".
@@ -146,6 +165,39 @@ std::vector<PatternElement> parseFieldPattern(std::string_view pattern) {
     return elements;
 }
 
+const std::vector<PatternElement>& parsedFieldPattern(std::string_view pattern) {
+    struct Kept {
+        std::string text;
+        std::vector<PatternElement> elements; // views into text
+    };
+    // The program writes about ten texts; a fuzzer writes any number, and
+    // then the oldest entry makes room.
+    constexpr size_t kKept = 32;
+    thread_local std::array<Kept, kKept> kept;
+    thread_local size_t used = 0;
+    thread_local size_t last = 0;
+    if (last < used && kept[last].text == pattern) return kept[last].elements;
+    for (size_t i = 0; i < used; ++i) {
+        if (kept[i].text == pattern) {
+            last = i;
+            return kept[i].elements;
+        }
+    }
+    std::vector<PatternElement> elements = parseFieldPattern(pattern);
+    const size_t slot = used < kKept ? used++ : (last + 1) % kKept;
+    Kept& entry = kept[slot];
+    entry.text.assign(pattern);
+    // The literal views move from the caller's text to the kept copy.
+    for (PatternElement& element : elements) {
+        if (element.kind == PatternElement::Kind::Literal)
+            element.literal = std::string_view(entry.text.data() + (element.literal.data() - pattern.data()),
+                                               element.literal.size());
+    }
+    entry.elements = std::move(elements);
+    last = slot;
+    return entry.elements;
+}
+
 void renderTextField(std::string& out, int width, std::string_view text) {
     const size_t shown = text.size() < static_cast<size_t>(width) ? text.size() : static_cast<size_t>(width);
     out.append(text.substr(0, shown));
@@ -153,17 +205,17 @@ void renderTextField(std::string& out, int width, std::string_view text) {
 }
 
 void renderNumericField(std::string& out, const NumericField& field, const DecimalDigits& value) {
+    FieldText text;
     if (!field.exponent) {
-        appendFixedForm(out, field, value);
-        return;
+        appendFixedForm(text, field, value);
+    } else if (!appendExponentForm(text, field, value)) {
+        out += '%';
     }
-    std::string text;
-    if (!appendExponentForm(text, field, value)) out += '%';
-    out += text;
+    out.append(text.view());
 }
 
 bool renderPattern(std::string& out, const std::vector<PatternElement>& pattern,
-                   const std::vector<PatternItem>& items) {
+                   std::span<const PatternItem> items) {
     const size_t size = pattern.size();
     size_t at = size; // the element the next item goes to; size: start over
     for (const PatternItem& item : items) {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -43,6 +44,10 @@ struct PatternElement {
 // "Illegal function call" for a pattern without a field or with a numeric
 // field of more than 24 digit and point positions.
 std::vector<PatternElement> parseFieldPattern(std::string_view pattern);
+// The parsed elements of a pattern text, each text parsed once per thread
+// and kept (a few dozen texts at a time); views into a copy of the text
+// that the cache owns. Errors as parseFieldPattern; a bad pattern is not kept.
+const std::vector<PatternElement>& parsedFieldPattern(std::string_view pattern);
 
 // A text left-aligned in the field: cut to its width or padded with blanks.
 void renderTextField(std::string& out, int width, std::string_view text);
@@ -55,4 +60,4 @@ void renderNumericField(std::string& out, const NumericField& field, const Decim
 // an item's kind does not suit its field; out then holds everything that
 // comes before that field.
 bool renderPattern(std::string& out, const std::vector<PatternElement>& pattern,
-                   const std::vector<PatternItem>& items);
+                   std::span<const PatternItem> items);

@@ -99,6 +99,20 @@ void FilePrinter::putByte(unsigned char byte) {
     if (buffer_.size() >= kBufferLimit) flush();
 }
 
+void FilePrinter::putBytes(std::string_view bytes) {
+    // The buffer goes out at the same bytes as with putByte, so a failing
+    // device has taken the same part of the stream.
+    while (!bytes.empty()) {
+        if (!failure_.empty()) raiseRunTimeError(failure_);
+        if (fd_ < 0) open();
+        const size_t room = buffer_.size() < kBufferLimit ? kBufferLimit - buffer_.size() : 1;
+        const size_t taken = bytes.size() < room ? bytes.size() : room;
+        buffer_.append(bytes.data(), taken);
+        bytes.remove_prefix(taken);
+        if (buffer_.size() >= kBufferLimit) flush();
+    }
+}
+
 void FilePrinter::flush() {
     if (fd_ < 0 || buffer_.empty()) return;
     size_t done = 0;

@@ -26,6 +26,7 @@ public:
     // created when missing (but a missing name under /dev is a missing
     // device); a terminal is set raw; bytes pass unchanged.
     void putByte(unsigned char byte) override;
+    void putBytes(std::string_view bytes) override;
     // A device that takes nothing is waited for up to the stall limit; a
     // signal that ends the run ends the wait with TerminationRequest, and
     // SIGINT with the break (BreakRequest), the rest abandoned.

@@ -12,6 +12,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "console/control_bytes.h"
 #include "console/key_sequence.h"
 #include "console/line_editor.h"
 #include "console/run_time_error.h"
@@ -119,6 +120,36 @@ void LineModeTerminal::putChar(unsigned char c) {
         nextLine();
     }
     if (pending_.size() >= kOutputLimit) flush();
+}
+
+void LineModeTerminal::putText(std::string_view text) {
+    if (text.empty()) return;
+    swallowEndLine_ = false;
+    while (!text.empty()) {
+        // The run up to the end of the line or to the output limit, in one
+        // piece; then what putChar does at that point.
+        size_t run = static_cast<size_t>(kScreenWidth + 1 - column_);
+        if (run > text.size()) run = text.size();
+        const size_t room = pending_.size() < kOutputLimit ? kOutputLimit - pending_.size() : 1;
+        if (run > room) run = room;
+        const bool controls = hasControlByte(text.substr(0, run), true);
+        const size_t from = pending_.size();
+        pending_.append(text.data(), run);
+        if (controls) {
+            for (size_t i = from; i < pending_.size(); ++i) {
+                const unsigned char c = static_cast<unsigned char>(pending_[i]);
+                if (c < 32 || c == 127) pending_[i] = ' ';
+            }
+        }
+        currentLine_.append(pending_, from, run);
+        text.remove_prefix(run);
+        column_ += static_cast<int>(run);
+        if (column_ > kScreenWidth) {
+            pending_.push_back('\n');
+            nextLine();
+        }
+        if (pending_.size() >= kOutputLimit) flush();
+    }
 }
 
 void LineModeTerminal::endLine() {

@@ -27,6 +27,7 @@ public:
 
     // Control characters are written as blanks; after column 80 a line end.
     void putChar(unsigned char c) override;
+    void putText(std::string_view text) override;
     void endLine() override;
     // Writes nothing: earlier text stays where it is on a pipe or a file.
     void clear() override;

@@ -1,7 +1,10 @@
 // The exact decimal expansion of a 32-bit real, cut to 16 digits, and the
-// plain number form built on it.
+// plain number form built on it. The expansion works in integers: the value
+// scaled by a power of ten to 17 digits is m × 5^j shifted by a power of two
+// (three 64-bit words hold every such product), so no digit is estimated.
 #include "console/number_form.h"
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -10,68 +13,78 @@
 
 namespace {
 
-// A non-negative integer in base 10^9 limbs, least significant first. A
-// float is m × 2^e with m below 2^24: m × 2^e for e >= 0 stays below 2^128
-// (39 digits), m × 5^k for k up to 149 below 10^113 (13 limbs).
-class BigDecimal {
-public:
-    static constexpr uint64_t kBase = 1000000000;
+using Wide = unsigned __int128;
 
-    explicit BigDecimal(uint32_t value) {
-        limb_[0] = value % kBase;
-        limb_[1] = value / kBase;
-        size_ = limb_[1] != 0 ? 2 : 1;
-    }
-
-    // Multiplies by a factor of at most 2^32 (limbs are below 2^30, so each
-    // product with its carry stays within 64 bits).
-    void multiply(uint64_t factor) {
-        uint64_t carry = 0;
-        for (int i = 0; i < size_; ++i) {
-            uint64_t product = limb_[i] * factor + carry;
-            limb_[i] = product % kBase;
-            carry = product / kBase;
-        }
-        while (carry != 0) {
-            limb_[size_++] = carry % kBase;
-            carry /= kBase;
-        }
-    }
-
-    void multiplyByPowerOfTwo(int exponent) {
-        for (; exponent >= 32; exponent -= 32) multiply(uint64_t{1} << 32);
-        if (exponent > 0) multiply(uint64_t{1} << exponent);
-    }
-
-    void multiplyByPowerOfFive(int exponent) {
-        constexpr uint64_t kFivePow13 = 1220703125; // the largest power of 5 below 2^32
-        for (; exponent >= 13; exponent -= 13) multiply(kFivePow13);
-        uint64_t rest = 1;
-        for (; exponent > 0; --exponent) rest *= 5;
-        if (rest > 1) multiply(rest);
-    }
-
-    // The first `wanted` decimal digits (fewer if the number has fewer) into
-    // out; returns how many digits the whole number has.
-    int leadingDigits(char* out, int wanted, int& written) const {
-        char top[10];
-        int topLength = 0;
-        for (uint64_t v = limb_[size_ - 1]; v != 0; v /= 10) top[topLength++] = static_cast<char>('0' + v % 10);
-        written = 0;
-        for (int i = topLength - 1; i >= 0 && written < wanted; --i) out[written++] = top[i];
-        for (int l = size_ - 2; l >= 0 && written < wanted; --l) {
-            char group[9];
-            uint64_t v = limb_[l];
-            for (int i = 8; i >= 0; --i, v /= 10) group[i] = static_cast<char>('0' + v % 10);
-            for (int i = 0; i < 9 && written < wanted; ++i) out[written++] = group[i];
-        }
-        return topLength + 9 * (size_ - 1);
-    }
-
-private:
-    uint64_t limb_[16] = {};
-    int size_ = 1;
+// 5^j for j = 0 to 61, exactly, as three 64-bit words (least significant
+// first): 5^61 is below 2^142.
+struct ThreeWords {
+    uint64_t word[3];
 };
+
+constexpr int kMaxFivePower = 61;
+
+constexpr std::array<ThreeWords, kMaxFivePower + 1> makePowersOfFive() {
+    std::array<ThreeWords, kMaxFivePower + 1> powers{};
+    ThreeWords p{{1, 0, 0}};
+    for (int j = 0; j <= kMaxFivePower; ++j) {
+        powers[j] = p;
+        uint64_t carry = 0;
+        for (uint64_t& w : p.word) {
+            const Wide product = static_cast<Wide>(w) * 5 + carry;
+            w = static_cast<uint64_t>(product);
+            carry = static_cast<uint64_t>(product >> 64);
+        }
+    }
+    return powers;
+}
+
+constexpr std::array<ThreeWords, kMaxFivePower + 1> kPowersOfFive = makePowersOfFive();
+
+constexpr char kDigitPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                               "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                               "8081828384858687888990919293949596979899";
+
+constexpr uint64_t kTenTo16 = 10000000000000000;
+constexpr uint64_t kTenTo17 = 100000000000000000;
+
+// floor(e × log10 2) for |e| up to 1650 (78913 / 2^18 is log10 2 to within
+// 3e-8, and e × log10 2 is never that close below an integer there).
+constexpr int floorLog10OfPowerOfTwo(int e) { return (e * 78913) >> 18; }
+
+// floor(m × 2^e × 10^j), exactly, for a float's m × 2^e and a scale j that
+// brings it to 17 or 18 digits (so the result is below 2^64).
+uint64_t scaledFloor(uint32_t m, int e, int j) {
+    if (j < 0) {
+        // Only values from 10^17 up, where e > 0: m × 2^(e + j) stays below
+        // 2^128, and the division by 5^-j (below 5^23) is exact in integers.
+        const Wide numerator = static_cast<Wide>(m) << (e + j);
+        return static_cast<uint64_t>(numerator / kPowersOfFive[-j].word[0]);
+    }
+    // m × 10^j × 2^e = m × 5^j × 2^(e + j): the product in three words, then
+    // the power of two as a shift.
+    const ThreeWords& five = kPowersOfFive[j];
+    const int shift = e + j;
+    if (five.word[1] == 0) {
+        // 5^j below 2^64 (j up to 27): the product fits in two words.
+        const Wide product = static_cast<Wide>(five.word[0]) * m;
+        if (shift >= 0) return static_cast<uint64_t>(product) << shift;
+        return static_cast<uint64_t>(product >> -shift);
+    }
+    uint64_t product[3];
+    uint64_t carry = 0;
+    for (int i = 0; i < 3; ++i) {
+        const Wide partial = static_cast<Wide>(five.word[i]) * m + carry;
+        product[i] = static_cast<uint64_t>(partial);
+        carry = static_cast<uint64_t>(partial >> 64);
+    }
+    if (shift >= 0) return product[0] << shift; // then the product is below 2^(64 - shift)
+    const int right = -shift;
+    const int word = right / 64;
+    const int bit = right % 64;
+    const uint64_t low = product[word];
+    const uint64_t high = word + 1 < 3 ? product[word + 1] : 0;
+    return bit == 0 ? low : (low >> bit) | (high << (64 - bit));
+}
 
 void removeTrailingZeros(DecimalDigits& number) {
     while (number.count > 0 && number.digit[number.count - 1] == '0') --number.count;
@@ -93,19 +106,6 @@ void carryUp(DecimalDigits& number) {
     ++number.pointPos;
 }
 
-// Digit string and point position from an exact digit sequence with one
-// digit more than is kept, rounded half up to 16 digits.
-DecimalDigits fromExactDigits(bool negative, const char* digits, int length, int pointPos) {
-    DecimalDigits number;
-    number.negative = negative;
-    number.pointPos = pointPos;
-    number.count = length < DecimalDigits::kMaxDigits ? length : DecimalDigits::kMaxDigits;
-    std::memcpy(number.digit, digits, static_cast<size_t>(number.count));
-    if (length > DecimalDigits::kMaxDigits && digits[DecimalDigits::kMaxDigits] >= '5') carryUp(number);
-    removeTrailingZeros(number);
-    return number;
-}
-
 // The exponent form's exponent: "E", its sign, at least two digits.
 void appendExponent(std::string& out, int exponent) {
     out += 'E';
@@ -118,10 +118,23 @@ void appendExponent(std::string& out, int exponent) {
 
 } // namespace
 
+void writeEightDigits(char* out, uint32_t value) {
+    // value / 10^6 as a fixed-point number with 57 fraction bits, the factor
+    // rounded up: for value below 10^8 the excess stays below 10^-10 of a
+    // unit, so each step's whole part (the next two digits, after
+    // multiplying the fraction by 100) is exact.
+    constexpr uint64_t kScale = 144115188076; // ceil(2^57 / 10^6)
+    constexpr uint64_t kFraction = (uint64_t{1} << 57) - 1;
+    uint64_t f = static_cast<uint64_t>(value) * kScale;
+    for (int i = 0; i < 8; i += 2) {
+        std::memcpy(out + i, kDigitPairs + 2 * (f >> 57), 2);
+        f = (f & kFraction) * 100;
+    }
+}
+
 DecimalDigits decimalDigits(float value) {
     if (!std::isfinite(value)) raiseRunTimeError("Overflow");
     const uint32_t bits = std::bit_cast<uint32_t>(value);
-    const bool negative = (bits >> 31) != 0;
     const int biased = static_cast<int>((bits >> 23) & 0xFF);
     uint32_t mantissa = bits & 0x7FFFFF;
     int exponent = -149; // value = mantissa × 2^exponent
@@ -130,34 +143,49 @@ DecimalDigits decimalDigits(float value) {
         exponent = biased - 150;
     }
     if (mantissa == 0) return DecimalDigits{}; // zero and negative zero alike
-    const int zeros = std::countr_zero(mantissa);
-    mantissa >>= zeros;
-    exponent += zeros;
 
-    BigDecimal integer(mantissa);
-    int decimalShift = 0; // the value is integer × 10^-decimalShift
-    if (exponent >= 0) {
-        integer.multiplyByPowerOfTwo(exponent);
-    } else {
-        integer.multiplyByPowerOfFive(-exponent);
-        decimalShift = -exponent;
+    // The value lies in [2^top, 2^(top + 1)), so its decimal exponent
+    // floor(log10 value) is `low` or `low + 1`.
+    const int top = exponent + 31 - std::countl_zero(mantissa);
+    const int low = floorLog10OfPowerOfTwo(top);
+    // The exact value cut to 17 significant digits: 17 or 18 digits first.
+    uint64_t cut = scaledFloor(mantissa, exponent, 16 - low);
+    int pointPos = low + 1;
+    if (cut >= kTenTo17) {
+        cut /= 10;
+        ++pointPos;
     }
-    char digits[DecimalDigits::kMaxDigits + 1];
-    int written = 0;
-    const int total = integer.leadingDigits(digits, DecimalDigits::kMaxDigits + 1, written);
-    return fromExactDigits(negative, digits, written, total - decimalShift);
+    // 16 digits, half up on the 17th; a carry to 10^16 moves the point.
+    uint64_t kept = cut / 10 + (cut % 10 >= 5 ? 1 : 0);
+    if (kept == kTenTo16) {
+        kept /= 10;
+        ++pointPos;
+    }
+    DecimalDigits number;
+    number.negative = (bits >> 31) != 0;
+    number.pointPos = pointPos;
+    writeEightDigits(number.digit, static_cast<uint32_t>(kept / 100000000));
+    writeEightDigits(number.digit + 8, static_cast<uint32_t>(kept % 100000000));
+    int count = DecimalDigits::kMaxDigits;
+    while (number.digit[count - 1] == '0') --count;
+    number.count = count;
+    return number;
 }
 
 DecimalDigits decimalDigits(int16_t value) {
+    DecimalDigits number;
+    number.negative = value < 0;
     int magnitude = value < 0 ? -static_cast<int>(value) : value;
-    char reversed[5];
-    int length = 0;
-    for (; magnitude != 0; magnitude /= 10) reversed[length++] = static_cast<char>('0' + magnitude % 10);
-    // As large as the exact digits of a real, so that the shared rounding
-    // code reads no further than its buffer in any case.
-    char digits[DecimalDigits::kMaxDigits + 1] = {};
-    for (int i = 0; i < length; ++i) digits[i] = reversed[length - 1 - i];
-    return fromExactDigits(value < 0, digits, length, length);
+    if (magnitude == 0) {
+        number.negative = false;
+        return number;
+    }
+    int length = magnitude >= 10000 ? 5 : magnitude >= 1000 ? 4 : magnitude >= 100 ? 3 : magnitude >= 10 ? 2 : 1;
+    number.pointPos = length;
+    for (int i = length - 1; i >= 0; --i, magnitude /= 10) number.digit[i] = static_cast<char>('0' + magnitude % 10);
+    while (number.digit[length - 1] == '0') --length;
+    number.count = length;
+    return number;
 }
 
 void roundToDigits(DecimalDigits& number, int keep) {

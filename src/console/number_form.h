@@ -28,6 +28,9 @@ struct DecimalDigits {
 DecimalDigits decimalDigits(float value);
 DecimalDigits decimalDigits(int16_t value);
 
+// The eight decimal digits of a value below 10^8, leading zeros included.
+void writeEightDigits(char* out, uint32_t value);
+
 // Keeps the first `keep` significant digits, rounding up when the first
 // dropped digit is 5 or more; a carry past the first digit moves the point.
 // Keeping none or fewer leaves 1 in the next higher place or zero. The sign

@@ -1,9 +1,11 @@
 // The output operations and the two channels' byte rules. The screen takes
 // characters through the terminal, which wraps after column 80 and scrolls
 // by itself. The printer takes raw bytes: every 13 is followed by a 10 added
-// here, and a line that reaches 80 columns is ended here.
+// here, and a line that reaches 80 columns is ended here. Each operation
+// hands its characters to the channel in one piece.
 #include "console/output.h"
 
+#include "console/control_bytes.h"
 #include "console/field_pattern.h"
 #include "console/number_form.h"
 #include "console/run_time_error.h"
@@ -12,32 +14,107 @@ namespace {
 
 constexpr int kLineWidth = 80;
 
-void sendPrinterByte(Console& console, unsigned char byte) {
-    console.printer.putByte(byte);
-    if (byte == 13) {
-        console.printer.putByte(10);
-        console.printerCount = 0;
-    } else if (byte >= 32) {
-        if (++console.printerCount == kLineWidth) sendPrinterByte(console, 13);
-    } else if (byte == 8 && console.printerCount > 0) {
-        --console.printerCount;
+// The bytes with the printer's rules applied. Runs of printable bytes that
+// stay short of column 80 go to the device as they are; a byte that a rule
+// applies to goes with what the rule adds.
+void sendPrinterBytes(Console& console, std::string_view bytes) {
+    while (!bytes.empty()) {
+        // A count already past 79 (never reached by these rules) goes on counting.
+        const int count = console.printerCount;
+        const size_t limit = count < kLineWidth - 1 ? static_cast<size_t>(kLineWidth - 1 - count)
+                             : count >= kLineWidth ? bytes.size()
+                                                   : 0;
+        size_t run = limit < bytes.size() ? limit : bytes.size();
+        if (hasControlByte(bytes.substr(0, run), false)) {
+            run = 0;
+            while (run < bytes.size() && run < limit && static_cast<unsigned char>(bytes[run]) >= 32) ++run;
+        }
+        if (run > 0) {
+            console.printerCount += static_cast<int>(run);
+            console.printer.putBytes(bytes.substr(0, run));
+            bytes.remove_prefix(run);
+            continue;
+        }
+        const unsigned char byte = static_cast<unsigned char>(bytes[0]);
+        bytes.remove_prefix(1);
+        if (byte == 13) {
+            console.printer.putBytes("\r\n");
+            console.printerCount = 0;
+        } else if (byte >= 32) {
+            // The byte that reaches column 80 ends the line.
+            const char withLineEnd[3] = {static_cast<char>(byte), 13, 10};
+            console.printer.putBytes(std::string_view(withLineEnd, 3));
+            console.printerCount = 0;
+        } else {
+            console.printer.putBytes(std::string_view(reinterpret_cast<const char*>(&byte), 1));
+            if (byte == 8 && console.printerCount > 0) --console.printerCount;
+        }
     }
 }
 
 void send(Console& console, OutputChannel channel, std::string_view bytes) {
-    if (channel == OutputChannel::Screen) {
-        for (unsigned char c : bytes) console.screen.putChar(c);
-    } else {
-        for (unsigned char c : bytes) sendPrinterByte(console, c);
-    }
+    if (channel == OutputChannel::Screen)
+        console.screen.putText(bytes);
+    else
+        sendPrinterBytes(console, bytes);
 }
+
+// A channel of the console as the shared operations below see it.
+struct ChannelSink {
+    Console& console;
+    OutputChannel channel;
+
+    int column() const { return currentColumn(console, channel); }
+    void put(std::string_view bytes) { send(console, channel, bytes); }
+    void endLine() { ::endLine(console, channel); }
+};
+
+// A block as the shared operations see it.
+struct BlockSink {
+    TextBlock& block;
+
+    int column() const { return block.column(); }
+    void put(std::string_view bytes) { block.put(bytes); }
+    void endLine() { block.endLine(); }
+};
 
 // A plain item that does not fit in the rest of a line that already holds
 // something starts on the next line.
-void sendFitted(Console& console, OutputChannel channel, std::string_view item) {
-    const int room = kLineWidth + 1 - currentColumn(console, channel);
-    if (item.size() > static_cast<size_t>(room) && currentColumn(console, channel) != 1) endLine(console, channel);
-    send(console, channel, item);
+template <typename Sink> void sendFitted(Sink sink, std::string_view item) {
+    const int column = sink.column();
+    const int room = kLineWidth + 1 - column;
+    if (item.size() > static_cast<size_t>(room) && column != 1) sink.endLine();
+    sink.put(item);
+}
+
+template <typename Sink> void sendNumber(Sink sink, const std::string& text) {
+    // The number and its trailing blank in one piece.
+    char item[24];
+    const size_t size = text.size() < sizeof item - 1 ? text.size() : sizeof item - 1;
+    text.copy(item, size);
+    item[size] = ' ';
+    sendFitted(sink, std::string_view(item, size + 1));
+}
+
+template <typename Sink> void sendPattern(Sink sink, std::string_view pattern, std::span<const PatternItem> items) {
+    const std::vector<PatternElement>& elements = parsedFieldPattern(pattern);
+    // One buffer for every pattern written on this thread, so that a
+    // rendering takes no allocation once it has grown.
+    thread_local std::string out;
+    out.clear();
+    const bool matched = renderPattern(out, elements, items);
+    sink.put(out);
+    if (!matched) raiseRunTimeError("Type mismatch");
+}
+
+template <typename Sink> void moveTo(Sink sink, int n) {
+    const int target = n < 1 ? 1 : (n - 1) % kLineWidth + 1;
+    if (sink.column() > target) sink.endLine();
+    const int column = sink.column();
+    if (column < target) {
+        static const std::string kBlanks(kLineWidth, ' ');
+        sink.put(std::string_view(kBlanks.data(), static_cast<size_t>(target - column)));
+    }
 }
 
 } // namespace
@@ -46,41 +123,60 @@ std::string numberText(float value) { return plainNumberText(value); }
 std::string numberText(int16_t value) { return plainNumberText(value); }
 
 void writeText(Console& console, OutputChannel channel, std::string_view text) {
-    sendFitted(console, channel, text);
+    sendFitted(ChannelSink{console, channel}, text);
 }
 
 void writeNumber(Console& console, OutputChannel channel, float value) {
-    sendFitted(console, channel, plainNumberText(value) + ' ');
+    sendNumber(ChannelSink{console, channel}, plainNumberText(value));
 }
 
 void writeNumber(Console& console, OutputChannel channel, int16_t value) {
-    sendFitted(console, channel, plainNumberText(value) + ' ');
+    sendNumber(ChannelSink{console, channel}, plainNumberText(value));
+}
+
+void writePattern(Console& console, OutputChannel channel, std::string_view pattern,
+                  std::initializer_list<PatternItem> items) {
+    sendPattern(ChannelSink{console, channel}, pattern, std::span<const PatternItem>(items.begin(), items.size()));
 }
 
 void writePattern(Console& console, OutputChannel channel, std::string_view pattern,
                   const std::vector<PatternItem>& items) {
-    const std::vector<PatternElement> elements = parseFieldPattern(pattern);
-    std::string out;
-    const bool matched = renderPattern(out, elements, items);
-    send(console, channel, out);
-    if (!matched) raiseRunTimeError("Type mismatch");
+    sendPattern(ChannelSink{console, channel}, pattern, items);
 }
 
 void endLine(Console& console, OutputChannel channel) {
     if (channel == OutputChannel::Screen) {
         console.screen.endLine();
     } else {
-        sendPrinterByte(console, 13); // its 10 follows by the byte rule
+        sendPrinterBytes(console, "\r"); // its 10 follows by the byte rule
     }
 }
 
-void moveToColumn(Console& console, OutputChannel channel, int n) {
-    const int target = n < 1 ? 1 : (n - 1) % kLineWidth + 1;
-    if (currentColumn(console, channel) > target) endLine(console, channel);
-    for (int column = currentColumn(console, channel); column < target; ++column) send(console, channel, " ");
-}
+void moveToColumn(Console& console, OutputChannel channel, int n) { moveTo(ChannelSink{console, channel}, n); }
 
 void clearScreen(Console& console) { console.screen.clear(); }
+
+void writeText(TextBlock& block, std::string_view text) { sendFitted(BlockSink{block}, text); }
+void writeNumber(TextBlock& block, float value) { sendNumber(BlockSink{block}, plainNumberText(value)); }
+void writeNumber(TextBlock& block, int16_t value) { sendNumber(BlockSink{block}, plainNumberText(value)); }
+
+void writePattern(TextBlock& block, std::string_view pattern, std::initializer_list<PatternItem> items) {
+    sendPattern(BlockSink{block}, pattern, std::span<const PatternItem>(items.begin(), items.size()));
+}
+
+void endLine(TextBlock& block) { block.endLine(); }
+void moveToColumn(TextBlock& block, int n) { moveTo(BlockSink{block}, n); }
+
+void sendBlock(Console& console, OutputChannel channel, const TextBlock& block) {
+    const std::string_view text = block.text();
+    size_t from = 0;
+    for (uint32_t end : block.lineEnds()) {
+        if (end > from) send(console, channel, text.substr(from, end - from));
+        endLine(console, channel);
+        from = end;
+    }
+    if (from < text.size()) send(console, channel, text.substr(from));
+}
 
 int currentColumn(const Console& console, OutputChannel channel) {
     return channel == OutputChannel::Screen ? console.screen.column() : console.printerCount + 1;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 class PrinterDevice {
 public:
@@ -9,6 +10,10 @@ public:
     // Takes one byte unchanged. May buffer; raises the device's run-time
     // error when the device cannot be opened or written.
     virtual void putByte(unsigned char byte) = 0;
+    // The bytes in order, as putByte would take them one by one.
+    virtual void putBytes(std::string_view bytes) {
+        for (unsigned char b : bytes) putByte(b);
+    }
     // Puts everything taken so far on the device.
     virtual void flush() = 0;
     // Flushes and closes; harmless when nothing was ever sent or when called twice.
@@ -19,6 +24,7 @@ public:
 class MemoryPrinter : public PrinterDevice {
 public:
     void putByte(unsigned char byte) override { bytes_.push_back(static_cast<char>(byte)); }
+    void putBytes(std::string_view bytes) override { bytes_.append(bytes); }
     void flush() override {}
     void close() override {}
     const std::string& bytes() const { return bytes_; }

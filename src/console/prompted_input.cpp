@@ -10,7 +10,7 @@
 namespace {
 
 void writeRaw(Terminal& screen, std::string_view text) {
-    for (char c : text) screen.putChar(static_cast<unsigned char>(c));
+    screen.putText(text);
 }
 
 void writeLine(Terminal& screen, std::string_view text) {

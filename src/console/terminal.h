@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 inline constexpr int kScreenWidth = 80;
 inline constexpr int kScreenLines = 24;
@@ -40,6 +41,10 @@ public:
     // column 80 the cursor goes to column 1 of the next line; below line 24
     // the text area scrolls up by one line.
     virtual void putChar(unsigned char c) = 0;
+    // The characters in order, as putChar would write them one by one.
+    virtual void putText(std::string_view text) {
+        for (unsigned char c : text) putChar(c);
+    }
     // Column 1 of the next line, scrolling on line 24.
     virtual void endLine() = 0;
     // Blanks lines 1 to 24; the cursor goes to line 1, column 1.

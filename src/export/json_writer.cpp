@@ -5,6 +5,7 @@
 #include "export/json_writer.h"
 
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "export/number_text.h"
 #include "export/part_values_json.h"
@@ -80,12 +81,27 @@ struct Writer {
     }
 };
 
+// The figures as computed (doubles); a 3 dB point never reached is null.
+ordered_json figuresJson(const analysis::KeyFigures& k) {
+    ordered_json j = ordered_json::object();
+    // + 0.0: a loss of exactly nothing is 0, not -0.
+    j["loss_at_fc_db"] = k.lossAtFcDb + 0.0;
+    j["f3db_hz"] = k.f3dbHz > 0 ? ordered_json(k.f3dbHz) : ordered_json(nullptr);
+    j["ripple_db"] = k.rippleDb + 0.0;
+    j["min_return_loss_db"] = k.minReturnLossDb + 0.0;
+    if (k.attenuationAtStopDb) j["attenuation_at_stop_db"] = *k.attenuationAtStopDb + 0.0;
+    return j;
+}
+
 } // namespace
 
-std::string designJson(const Design& d, const analysis::BuildReport* build) {
+namespace {
+
+ordered_json designValue(const Design& d, const std::vector<analysis::KeyFigures>& figures, std::optional<long> line) {
     const Writer w{d.precision};
     const DesignSummary& s = d.summary;
     ordered_json root = ordered_json::object();
+    if (line) root["line"] = *line;
     root["program"] = "lcladder";
     root["version"] = LCLADDER_VERSION;
 
@@ -141,11 +157,32 @@ std::string designJson(const Design& d, const analysis::BuildReport* build) {
         ordered_json elements = ordered_json::array();
         for (const Arm& a : l.arms) elements.push_back(w.arm(a));
         v["elements"] = std::move(elements);
+        if (i < figures.size()) v["figures"] = figuresJson(figures[i]);
         variants.push_back(std::move(v));
     }
     root["variants"] = std::move(variants);
+    return root;
+}
+
+} // namespace
+
+std::string designJson(const Design& d, const std::vector<analysis::KeyFigures>& figures,
+                       const analysis::BuildReport* build) {
+    ordered_json root = designValue(d, figures, std::nullopt);
     if (build) addPartValuesJson(root, d, *build);
     return root.dump(2) + "\n";
+}
+
+std::string designJsonLine(const Design& d, long line, const std::vector<analysis::KeyFigures>& figures) {
+    return designValue(d, figures, line).dump() + "\n";
+}
+
+std::string errorJsonLine(long line, const std::string& message) {
+    ordered_json j = ordered_json::object();
+    j["line"] = line;
+    j["error"] = message;
+    // The message may quote the line, which need not be valid UTF-8.
+    return j.dump(-1, ' ', false, ordered_json::error_handler_t::replace) + "\n";
 }
 
 } // namespace exports

@@ -15,20 +15,21 @@ namespace {
 void addExact(ordered_json& node, const Network& exact, const Network& chosen, Precision precision) {
     if (exact.isPart()) {
         node["exact"] = jsonValue(exact.value, precision);
-        node["error_percent"] = errorPercent(exact.value, chosen.value, precision);
+        node["error_percent"] = errorPercent(exact.value, chosen.value, precision) + 0.0;
         return;
     }
     for (size_t i = 0; i < exact.parts.size() && i < chosen.parts.size() && i < node["parts"].size(); ++i)
         addExact(node["parts"][i], exact.parts[i], chosen.parts[i], precision);
 }
 
+// + 0.0 here and below: a figure of exactly nothing is 0, not -0.
 ordered_json figuresJson(const analysis::KeyFigures& k) {
     ordered_json j = ordered_json::object();
-    j["loss_at_fc_db"] = k.lossAtFcDb;
+    j["loss_at_fc_db"] = k.lossAtFcDb + 0.0;
     j["f3db_hz"] = k.f3dbHz > 0 ? ordered_json(k.f3dbHz) : ordered_json(nullptr);
-    j["ripple_db"] = k.rippleDb;
-    j["min_return_loss_db"] = k.minReturnLossDb;
-    if (k.attenuationAtStopDb) j["attenuation_at_stop_db"] = *k.attenuationAtStopDb;
+    j["ripple_db"] = k.rippleDb + 0.0;
+    j["min_return_loss_db"] = k.minReturnLossDb + 0.0;
+    if (k.attenuationAtStopDb) j["attenuation_at_stop_db"] = *k.attenuationAtStopDb + 0.0;
     return j;
 }
 
@@ -75,7 +76,7 @@ void addPartValuesJson(ordered_json& root, const Design& d, const analysis::Buil
             ordered_json percentiles = ordered_json::object();
             for (size_t f = 0; f < report.figureNames.size(); ++f) {
                 const auto& p = v.tolerance->percentiles[f];
-                percentiles[report.figureNames[f]] = {p[0], p[1], p[2]};
+                percentiles[report.figureNames[f]] = {p[0] + 0.0, p[1] + 0.0, p[2] + 0.0};
             }
             t["percentiles"] = std::move(percentiles);
             if (const auto& y = v.tolerance->yield) {

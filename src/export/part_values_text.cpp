@@ -25,6 +25,9 @@ std::string padded(std::string text, size_t width) {
     return text;
 }
 
+// Wide enough for "Attenuation at 2.5e+06 Hz (dB)" and a space.
+constexpr size_t kLabelWidth = 34;
+
 std::string db(double value) { return printed("%.4f", value); }
 std::string hz(double value) { return value > 0 ? printed("%.6g", value) : std::string("never"); }
 
@@ -46,9 +49,9 @@ void namedParts(const Ladder& l, std::vector<std::pair<std::string, const Networ
 
 std::string figureRows(const analysis::BuildReport& report, const analysis::VariantBuild& v, bool both) {
     const auto row = [&](const char* label, const std::string& exact, const std::string& chosen) {
-        return "  " + padded(label, 28) + (both ? padded(exact, 16) + chosen : exact) + "\n";
+        return "  " + padded(label, kLabelWidth) + (both ? padded(exact, 16) + chosen : exact) + "\n";
     };
-    std::string out = "  " + padded("Key figures", 28) + (both ? padded("Exact", 16) + "Chosen" : std::string()) + "\n";
+    std::string out = "  " + padded("Key figures", kLabelWidth) + (both ? padded("Exact", 16) + "Chosen" : std::string()) + "\n";
     out += row("Loss at Fc (dB)", db(v.figuresExact.lossAtFcDb), db(v.figures.lossAtFcDb));
     out += row("3 dB frequency (Hz)", hz(v.figuresExact.f3dbHz), hz(v.figures.f3dbHz));
     out += row("Pass-band ripple (dB)", db(v.figuresExact.rippleDb), db(v.figures.rippleDb));
@@ -129,12 +132,12 @@ std::string partValuesText(const Design& d, const analysis::BuildReport& report)
         }
         out += figureRows(report, v, q.anySeries());
         if (v.tolerance) {
-            out += "  " + padded("Tolerances", 28) + padded("1 %", 14) + padded("50 %", 14) + "99 %\n";
+            out += "  " + padded("Tolerances", kLabelWidth) + padded("1 %", 14) + padded("50 %", 14) + "99 %\n";
             for (size_t f = 0; f < report.figureNames.size(); ++f) {
                 const auto& p = v.tolerance->percentiles[f];
                 const bool isHz = report.figureNames[f] == "f3db_hz";
                 const auto text = [&](double x) { return isHz ? hz(x) : db(x); };
-                out += "  " + padded(figureLabel(report.figureNames[f]), 28) + padded(text(p[0]), 14) +
+                out += "  " + padded(figureLabel(report.figureNames[f]), kLabelWidth) + padded(text(p[0]), 14) +
                        padded(text(p[1]), 14) + text(p[2]) + "\n";
             }
             if (const auto& y = v.tolerance->yield) {

@@ -60,6 +60,9 @@ struct Design {
     std::vector<Ladder> variants; // variant 1 first
     // The text format: the blocks exactly as the dialogue shows them.
     std::string listingText;
+    // Where each variant's block ends in listingText, for writers that add
+    // to it (empty: add at the end).
+    std::vector<size_t> variantListingEnds;
     // The frequency-free part of that text: what the synthesis said and the
     // prototype block.
     std::string prototypeText;

@@ -5,11 +5,10 @@
 // stored; a helper's argument is stored to a field before the call.
 #include "synthesis/doubly_terminated.h"
 
-#include <cmath>
-
 #include "console/checked_math.h"
 #include "console/output.h"
 #include "synthesis/hyperbolic.h"
+#include "synthesis/order_terms.h"
 
 namespace {
 
@@ -36,11 +35,12 @@ void runRecurrence(DesignRecord& r) {
     r.protoValue[1] = storeReal(checkedDivide(2, x - r.paramY) * r.sineTerm[1]);
     for (r.loopK = 2; r.loopK <= r.N && r.loopK <= kMaxOrder; ++r.loopK) {
         const int k = r.loopK;
-        r.scratch = storeReal(checkedDivide(k - 1, r.N) * r.piValue);
+        const AngleStep step = angleStep(k, r.N, r.piValue);
+        r.scratch = step.angle;
         const Real y = r.paramY;
-        r.denominator = storeReal(x * x + (y * y - std::cos(static_cast<Real>(r.scratch)) * 2 * x * y));
+        r.denominator = storeReal(x * x + (y * y - step.cosine * 2 * x * y));
         if (r.responseKind != Butterworth) {
-            r.trigValue = storeReal(std::sin(static_cast<Real>(r.scratch)));
+            r.trigValue = storeReal(step.sine);
             r.denominator = storeReal(static_cast<Real>(r.trigValue) * r.trigValue + r.denominator);
         }
         r.protoValue[k] = storeReal(checkedDivide(static_cast<Real>(r.sineTerm[k - 1]) * r.sineTerm[k],

@@ -9,6 +9,7 @@
 
 #include "console/checked_math.h"
 #include "synthesis/hyperbolic.h"
+#include "synthesis/order_terms.h"
 
 void computeTerminationTerms(DesignRecord& r) {
     r.resistanceRatio = storeReal(checkedDivide(r.RL, r.RS));
@@ -34,8 +35,7 @@ void computeSineTerms(DesignRecord& r) {
     const int16_t twiceOrder = storeInteger(2 * order);
     for (r.loopK = 1; r.loopK <= r.N && r.loopK <= kMaxOrder; ++r.loopK) {
         const int16_t oddMultiple = storeInteger(2 * static_cast<Real>(r.loopK) - 1);
-        const Real angle = checkedDivide(oddMultiple, twiceOrder) * r.piValue;
-        r.sineTerm[r.loopK] = storeReal(std::sin(angle));
+        r.sineTerm[r.loopK] = sineTerm(oddMultiple, twiceOrder, r.piValue);
     }
 }
 

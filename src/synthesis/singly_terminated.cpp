@@ -4,9 +4,8 @@
 // fields and round once when stored.
 #include "synthesis/singly_terminated.h"
 
-#include <cmath>
-
 #include "console/checked_math.h"
+#include "synthesis/order_terms.h"
 
 // g(1) = a(1) / x; g(k) = a(k) a(k-1) / (g(k-1) b(k-1)), with
 // b = cos^2 for Butterworth and cos^2 (x^2 + sin^2) for Chebyshev.
@@ -15,12 +14,13 @@ void synthesizeSingly(DesignRecord& r) {
     const int16_t twiceOrder = storeInteger(2 * static_cast<Real>(r.N));
     for (r.loopK = 2; r.loopK <= r.N && r.loopK <= kMaxOrder; ++r.loopK) {
         const int k = r.loopK;
-        r.scratch = storeReal(checkedDivide(k - 1, twiceOrder) * r.piValue);
-        r.trigValue = storeReal(std::cos(static_cast<Real>(r.scratch)));
+        const AngleStep step = angleStep(k, twiceOrder, r.piValue);
+        r.scratch = step.angle;
+        r.trigValue = storeReal(step.cosine);
         r.denominator = storeReal(static_cast<Real>(r.trigValue) * r.trigValue);
         // The Chebyshev factor follows Am, as the choice of the response did.
         if (r.Am > 0) {
-            r.trigValue = storeReal(std::sin(static_cast<Real>(r.scratch)));
+            r.trigValue = storeReal(step.sine);
             const Real x = r.paramX;
             r.denominator =
                 storeReal((x * x + static_cast<Real>(r.trigValue) * r.trigValue) * r.denominator);

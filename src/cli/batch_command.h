@@ -1,0 +1,49 @@
+// `lcladder design --batch FILE`: one design per input line, in the design
+// command's syntax, written as JSON Lines (or CSV rows) in input order,
+// streamed, on one thread or several.
+#pragma once
+
+#include <istream>
+#include <memory>
+#include <string>
+
+#include "cli/design_command.h"
+
+struct BatchOptions {
+    std::string format = "json"; // json or csv
+    int threads = 1;
+};
+
+// The output of one input line: "" for a comment or an empty line.
+// lineNumber counts every line of the input from 1.
+struct BatchLineResult {
+    std::string text;
+    bool failed = false;
+};
+
+// Designs one batch line on the calling thread. A parser holds what can be
+// kept from line to line; one per thread.
+class BatchLineDesigner {
+public:
+    explicit BatchLineDesigner(std::string format);
+    ~BatchLineDesigner();
+    BatchLineDesigner(const BatchLineDesigner&) = delete;
+    BatchLineDesigner& operator=(const BatchLineDesigner&) = delete;
+
+    BatchLineResult design(const std::string& line, long lineNumber);
+
+private:
+    struct Parser;
+    std::string format_;
+    std::unique_ptr<Parser> parser_;
+    long parsedLines_ = 0; // by the current parser
+};
+
+// The CSV header of a batch: the design command's columns after "line",
+// and the error of a failed line last.
+inline constexpr const char* kBatchCsvHeader = "line,variant,position,name,kind,placement,value,error\r\n";
+
+// Reads lines from in and writes every result to io.out in input order.
+// Returns 0 when every design line gave a design, 1 otherwise (also when
+// the output could not be written).
+int runBatch(std::istream& in, const BatchOptions& options, CommandOutput& io);

@@ -1,0 +1,42 @@
+// A block of report text rendered ahead of sending: its characters, where
+// its lines end, and the column each output operation reached, kept as the
+// channel it is meant for would count them from the column it starts at.
+// Sending it gives that channel exactly the characters and line ends that
+// the operations would have given it one by one.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/console.h"
+
+class TextBlock {
+public:
+    // Empties the block for a channel and the column it will start at;
+    // keeps the storage for the next block.
+    void start(OutputChannel channel, int column);
+
+    void put(std::string_view bytes);
+    void endLine();
+
+    OutputChannel channel() const { return channel_; }
+    int startColumn() const { return startColumn_; }
+    int column() const { return column_; }
+    // No control byte: the screen and the printer count the columns of such
+    // text alike, so the block lays out the same on either channel.
+    bool plain() const { return plain_; }
+
+    const std::string& text() const { return text_; }
+    // Offsets into text() where a line end comes, in order.
+    const std::vector<uint32_t>& lineEnds() const { return lineEnds_; }
+
+private:
+    OutputChannel channel_ = OutputChannel::Screen;
+    int startColumn_ = 1;
+    int column_ = 1;
+    bool plain_ = true;
+    std::string text_;
+    std::vector<uint32_t> lineEnds_;
+};

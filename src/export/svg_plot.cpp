@@ -1,0 +1,216 @@
+// Geometry: an 800 x 600 picture, both panels sharing the frequency axis.
+// Curves are polylines clipped to their panel; a point far outside a panel
+// is pulled in to just beyond its edge so that every coordinate stays a
+// small finite number. Elements that tests and readers look for carry ids:
+// the 3 dB line "grid-3db", the markers "marker-fc" and "marker-stop", the
+// curves "loss-1", "return-loss-1", "loss-2", "delay-1", "delay-2".
+#include "export/svg_plot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "export/design_title.h"
+#include "export/engineering_text.h"
+
+namespace exports {
+
+namespace {
+
+constexpr double kLeft = 80, kRight = 760;
+constexpr double kLossTop = 60, kLossBottom = 330;
+constexpr double kDelayTop = 390, kDelayBottom = 540;
+constexpr double kMaxSpanDb = 120;
+
+const char* const kLossColour = "#0000ff";
+const char* const kReturnColour = "#d00000";
+const char* const kSecondColour = "#00a0a0";
+const char* const kDelayColour = "#008000";
+const char* const kMarkerColour = "#ff8000";
+
+std::string num(double value) {
+    if (!std::isfinite(value)) value = 0;
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.2f", value + 0.0);
+    return buffer;
+}
+
+std::string escaped(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+double tickStep(double span) {
+    const double rough = std::max(span, 1e-30) / 6;
+    const double power = std::pow(10.0, std::floor(std::log10(rough)));
+    for (double m : {1.0, 2.0, 5.0})
+        if (m * power >= rough) return m * power;
+    return 10 * power;
+}
+
+struct Axis {
+    double low, high, pixelLow, pixelHigh; // value low at pixelLow
+    double at(double v) const { return pixelLow + (v - low) / (high - low) * (pixelHigh - pixelLow); }
+};
+
+std::string line(double x1, double y1, double x2, double y2, const std::string& style, const std::string& id = "") {
+    return "<line" + (id.empty() ? std::string() : " id=\"" + id + "\"") + " x1=\"" + num(x1) + "\" y1=\"" + num(y1) +
+           "\" x2=\"" + num(x2) + "\" y2=\"" + num(y2) + "\" " + style + "/>\n";
+}
+
+std::string text(double x, double y, const std::string& content, const std::string& attributes = "") {
+    return "<text x=\"" + num(x) + "\" y=\"" + num(y) + "\"" + (attributes.empty() ? "" : " " + attributes) + ">" +
+           escaped(content) + "</text>\n";
+}
+
+std::string polyline(const std::vector<double>& xs, const std::vector<double>& values, const Axis& y, double top,
+                     double bottom, const std::string& id, const char* colour, const char* clip, bool dashed) {
+    std::string points;
+    for (size_t i = 0; i < xs.size(); ++i) {
+        const double py = std::clamp(y.at(values[i]), top - 20, bottom + 20);
+        points += (i ? " " : "") + num(xs[i]) + "," + num(py);
+    }
+    return "<polyline id=\"" + id + "\" clip-path=\"url(#" + clip + ")\" fill=\"none\" stroke=\"" + colour +
+           "\" stroke-width=\"1.5\"" + (dashed ? " stroke-dasharray=\"6,3\"" : "") + " points=\"" + points + "\"/>\n";
+}
+
+} // namespace
+
+std::string svgPlot(const ladder::Design& d, const SweepRequest& r) {
+    const std::vector<double>& f = r.frequencies;
+    std::vector<std::vector<analysis::ResponsePoint>> curves;
+    for (const ladder::Ladder& l : d.variants) curves.push_back(analysis::ladderResponse(l, f, r.losses));
+    bool second = false;
+    if (curves.size() > 1)
+        for (size_t i = 0; i < f.size(); ++i) second |= std::fabs(curves[1][i].lossDb - curves[0][i].lossDb) > 0.01;
+
+    const Axis x{std::log10(f.front()), std::log10(f.back()), kLeft, kRight};
+    std::vector<double> xs;
+    for (double hz : f) xs.push_back(x.at(std::log10(hz)));
+
+    // The dB axis from the smallest loss down to the largest loss shown,
+    // at most 120 dB below the top; return loss shares it.
+    double lowest = 0, highest = 3.01;
+    for (size_t c = 0; c < (second ? 2u : 1u); ++c)
+        for (const auto& p : curves[c]) lowest = std::min(lowest, p.lossDb), highest = std::max(highest, p.lossDb);
+    highest = std::min(highest, lowest + kMaxSpanDb);
+    const double dbStep = tickStep(highest - lowest);
+    const Axis db{std::floor(lowest / dbStep) * dbStep, std::ceil(highest / dbStep) * dbStep, kLossTop, kLossBottom};
+
+    double delayLow = 0, delayHigh = 0;
+    for (size_t c = 0; c < (second ? 2u : 1u); ++c)
+        for (const auto& p : curves[c]) delayLow = std::min(delayLow, p.groupDelayS), delayHigh = std::max(delayHigh, p.groupDelayS);
+    if (delayHigh <= delayLow) delayHigh = delayLow + 1e-9;
+    const double delayStep = tickStep(delayHigh - delayLow);
+    const Axis delay{std::ceil(delayHigh / delayStep) * delayStep, std::floor(delayLow / delayStep) * delayStep,
+                     kDelayTop, kDelayBottom};
+
+    std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                      "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"800\" height=\"600\" "
+                      "viewBox=\"0 0 800 600\" font-family=\"sans-serif\" font-size=\"12\">\n";
+    svg += "<title>" + escaped("lcladder: " + designTitle(d)) + "</title>\n";
+    // The clip leaves room for the stroke of a curve along an edge.
+    const auto clip = [](const char* id, double top, double bottom) {
+        return std::string("<clipPath id=\"") + id + "\"><rect x=\"" + num(kLeft - 2) + "\" y=\"" + num(top - 2) +
+               "\" width=\"" + num(kRight - kLeft + 4) + "\" height=\"" + num(bottom - top + 4) + "\"/></clipPath>\n";
+    };
+    svg += "<defs>\n" + clip("loss-panel", kLossTop, kLossBottom) + clip("delay-panel", kDelayTop, kDelayBottom) +
+           "</defs>\n";
+    svg += "<rect width=\"800\" height=\"600\" fill=\"#ffffff\"/>\n";
+    svg += text(400, 24, designTitle(d), "text-anchor=\"middle\" font-size=\"14\"");
+    svg += text(400, 42, lossesText(r.losses), "text-anchor=\"middle\"");
+
+    // Frequency grid on both panels: 1, 2, 5 per decade, or decades only.
+    const double decades = x.high - x.low;
+    for (int e = static_cast<int>(std::floor(x.low)); e <= static_cast<int>(std::ceil(x.high)); ++e)
+        for (double m : {1.0, 2.0, 5.0}) {
+            if (m != 1 && decades > 4) continue;
+            const double hz = m * std::pow(10.0, e), lx = std::log10(hz);
+            if (lx < x.low - 1e-9 || lx > x.high + 1e-9) continue;
+            const double px = x.at(lx);
+            const char* style = m == 1 ? "stroke=\"#b0b0b0\" stroke-width=\"1\"" : "stroke=\"#e0e0e0\" stroke-width=\"1\"";
+            svg += line(px, kLossTop, px, kLossBottom, style) + line(px, kDelayTop, px, kDelayBottom, style);
+            svg += text(px, kDelayBottom + 16, axisLabel(hz), "text-anchor=\"middle\"");
+        }
+    // Ticks by index: a step too small to move a large value cannot stall the loop.
+    for (int i = 0; i <= 100 && db.low + i * dbStep <= db.high + dbStep / 2; ++i) {
+        const double v = db.low + i * dbStep;
+        svg += line(kLeft, db.at(v), kRight, db.at(v), "stroke=\"#d0d0d0\" stroke-width=\"1\"");
+        svg += text(kLeft - 6, db.at(v) + 4, fixedText(v, dbStep < 1 ? 1 : 0), "text-anchor=\"end\"");
+    }
+    svg += line(kLeft, db.at(3), kRight, db.at(3), "stroke=\"#606060\" stroke-width=\"1\" stroke-dasharray=\"2,2\"",
+                "grid-3db");
+    svg += text(kRight + 4, db.at(3) + 4, "3 dB", "font-size=\"10\"");
+    for (int i = 0; i <= 100 && delay.high + i * delayStep <= delay.low + delayStep / 2; ++i) {
+        const double v = delay.high + i * delayStep;
+        svg += line(kLeft, delay.at(v), kRight, delay.at(v), "stroke=\"#d0d0d0\" stroke-width=\"1\"");
+        svg += text(kLeft - 6, delay.at(v) + 4, engineeringText(v, "s", 3), "text-anchor=\"end\"");
+    }
+
+    // Frames under the curves, so that a curve along an edge shows.
+    for (auto [top, bottom] : {std::pair{kLossTop, kLossBottom}, std::pair{kDelayTop, kDelayBottom}})
+        svg += "<rect x=\"" + num(kLeft) + "\" y=\"" + num(top) + "\" width=\"" + num(kRight - kLeft) + "\" height=\"" +
+               num(bottom - top) + "\" fill=\"none\" stroke=\"#000000\" stroke-width=\"1\"/>\n";
+
+    // Fc and the stop frequency.
+    const auto marker = [&](double hz, const std::string& id, const std::string& name) {
+        const double lx = std::log10(hz);
+        if (lx < x.low || lx > x.high) return std::string();
+        const double px = x.at(lx);
+        return line(px, kLossTop, px, kDelayBottom,
+                    std::string("stroke=\"") + kMarkerColour + "\" stroke-width=\"1\" stroke-dasharray=\"5,4\"", id) +
+               text(px + 3, kLossTop + 12, name, std::string("fill=\"") + kMarkerColour + "\" font-size=\"10\"");
+    };
+    svg += marker(d.summary.fc, "marker-fc", d.summary.band ? "f0" : "Fc");
+    if (r.figures.stopHz) svg += marker(*r.figures.stopHz, "marker-stop", "stop");
+
+    const auto values = [](const std::vector<analysis::ResponsePoint>& c, double analysis::ResponsePoint::*field) {
+        std::vector<double> v;
+        for (const auto& p : c) v.push_back(p.*field);
+        return v;
+    };
+    using P = analysis::ResponsePoint;
+    svg += polyline(xs, values(curves[0], &P::returnLossDb), db, kLossTop, kLossBottom, "return-loss-1", kReturnColour,
+                    "loss-panel", false);
+    if (second)
+        svg += polyline(xs, values(curves[1], &P::lossDb), db, kLossTop, kLossBottom, "loss-2", kSecondColour,
+                        "loss-panel", true);
+    svg += polyline(xs, values(curves[0], &P::lossDb), db, kLossTop, kLossBottom, "loss-1", kLossColour, "loss-panel",
+                    false);
+    if (second)
+        svg += polyline(xs, values(curves[1], &P::groupDelayS), delay, kDelayTop, kDelayBottom, "delay-2", kSecondColour,
+                        "delay-panel", true);
+    svg += polyline(xs, values(curves[0], &P::groupDelayS), delay, kDelayTop, kDelayBottom, "delay-1", kDelayColour,
+                    "delay-panel", false);
+
+    // Axis titles, legend.
+    svg += text(400, kDelayBottom + 36, "frequency (Hz)", "text-anchor=\"middle\"");
+    svg += text(18, (kLossTop + kLossBottom) / 2, "loss, return loss (dB)",
+                "text-anchor=\"middle\" transform=\"rotate(-90 18 " + num((kLossTop + kLossBottom) / 2) + ")\"");
+    svg += text(18, (kDelayTop + kDelayBottom) / 2, "group delay",
+                "text-anchor=\"middle\" transform=\"rotate(-90 18 " + num((kDelayTop + kDelayBottom) / 2) + ")\"");
+    std::vector<std::pair<const char*, std::string>> legend = {{kLossColour, "loss, variant 1"},
+                                                               {kReturnColour, "return loss, variant 1"}};
+    if (second) legend.push_back({kSecondColour, "variant 2 (dashed)"});
+    legend.push_back({kDelayColour, "group delay, variant 1"});
+    double ly = kLossBottom + 22;
+    double lx = kLeft;
+    for (const auto& [colour, name] : legend) {
+        svg += line(lx, ly - 4, lx + 24, ly - 4, std::string("stroke=\"") + colour + "\" stroke-width=\"2\"");
+        svg += text(lx + 30, ly, name);
+        lx += 170;
+    }
+    svg += "</svg>\n";
+    return svg;
+}
+
+} // namespace exports
