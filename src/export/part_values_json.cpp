@@ -76,7 +76,9 @@ void addPartValuesJson(ordered_json& root, const Design& d, const analysis::Buil
             ordered_json percentiles = ordered_json::object();
             for (size_t f = 0; f < report.figureNames.size(); ++f) {
                 const auto& p = v.tolerance->percentiles[f];
-                percentiles[report.figureNames[f]] = {p[0] + 0.0, p[1] + 0.0, p[2] + 0.0};
+                // The trials' figures are kept as 32-bit reals: their digits.
+                const auto kept = [](double x) { return jsonValue(x, Precision::Single) + 0.0; };
+                percentiles[report.figureNames[f]] = {kept(p[0]), kept(p[1]), kept(p[2])};
             }
             t["percentiles"] = std::move(percentiles);
             if (const auto& y = v.tolerance->yield) {
