@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/command_line.h"
+#include "cli/engineering_number.h"
 #include "fuzz_support.h"
 
 namespace {
@@ -30,6 +31,20 @@ bool spellsNonNumber(const std::string& text) {
     return false;
 }
 
+// A Monte Carlo run of many trials is valid and takes its time by design;
+// beyond 10^4 trials (--trials N or --trials=N) the input is not run.
+bool asksForManyTrials(const std::vector<std::string>& args) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string value;
+        if (args[i] == "--trials" && i + 1 < args.size()) value = args[i + 1];
+        else if (args[i].rfind("--trials=", 0) == 0) value = args[i].substr(9);
+        else continue;
+        const auto trials = parseEngineeringReal(value, {});
+        if (trials && *trials > 1e4f) return true;
+    }
+    return false;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -40,6 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         else
             args.back().push_back(static_cast<char>(data[i]));
     }
+    if (asksForManyTrials(args)) return 0;
     std::ostringstream out, err;
     std::string fileContent;
     bool fileWritten = false;

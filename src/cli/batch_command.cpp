@@ -125,6 +125,8 @@ BatchLineResult BatchLineDesigner::design(const std::string& line, long lineNumb
         p.app.parse(line, false);
         if (p.format->count() > 0 || p.output->count() > 0) {
             error = "--format and --output are the batch's own, not a line's";
+        } else if (p.options.parts.any()) {
+            error = "standard values and tolerances are for a single design, not a batch line";
         } else {
             DesignOutcome outcome = designFromOptions(p.options);
             if (outcome.design)

@@ -66,9 +66,12 @@ int runCommandLine(const std::vector<std::string>& args, CommandOutput& io) {
                                             "design every line of FILE ('-': standard input), each holding the "
                                             "options of one design; JSON Lines, or CSV with --format csv")
                              ->type_name("FILE");
-    design->add_option("--threads", threads, "with --batch: designs in parallel on N threads, output in input order")
-        ->check(CLI::Range(1, 256))
-        ->type_name("N");
+    CLI::Option* threadsOption =
+        design->add_option("--threads", threads,
+                           "with --batch: designs in parallel on N threads, output in input order; with "
+                           "--tolerance: the Monte Carlo run's threads (default: the machine's cores)")
+            ->check(CLI::Range(1, 256))
+            ->type_name("N");
     // A batch takes the design's options from its lines, so the ones a
     // single design must have are not required on the command line then.
     for (const std::string& word : args) {
@@ -97,6 +100,7 @@ int runCommandLine(const std::vector<std::string>& args, CommandOutput& io) {
         return 2;
     }
     if (design->parsed() && batch->count() > 0) return runBatchCommand(*design, *batchPath, threads, options, io);
+    if (threadsOption->count() > 0) options.parts.threads = std::to_string(threads);
     if (design->parsed()) return runDesignCommand(options, io);
     // Options alone (none that ends the run) ask for nothing to be done.
     io.err << "lcladder: nothing to do\nTry 'lcladder --help'.\n";

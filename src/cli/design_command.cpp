@@ -21,6 +21,7 @@
 #include "export/csv_writer.h"
 #include "export/figures_text.h"
 #include "export/json_writer.h"
+#include "export/part_values_text.h"
 #include "export/response_writer.h"
 #include "export/spice_writer.h"
 #include "synthesis/order_search.h"
@@ -294,17 +295,18 @@ std::string listingWithFigures(const ladder::Design& d, const exports::SweepRequ
     return text + listing.substr(from);
 }
 
-std::string formatted(const ladder::Design& d, const DesignOptions& o) {
+std::string formatted(const ladder::Design& d, const DesignOptions& o, const analysis::BuildReport* build) {
     const ResponseSettings settings = readResponseSettings(o, d);
     const exports::SweepRequest sweep{settings.frequencies, settings.losses, figureRequest(d, settings)};
-    if (o.format == "json") return exports::designJson(d, designFigures(d, o));
-    if (o.format == "csv") return exports::designCsv(d);
+    if (o.format == "json") return exports::designJson(d, designFigures(d, o), build);
+    if (o.format == "csv") return exports::designCsv(d, build);
     if (o.format == "spice") return exports::designSpice(d, o.variant);
     if (o.format == "response") return exports::responseTable(d, sweep);
     if (o.format == "touchstone") return exports::touchstoneFile(d, o.variant, settings.z0, sweep);
     if (o.format == "plot") return exports::terminalPlot(d, sweep, utf8Locale());
     if (o.format == "svg") return exports::svgPlot(d, sweep);
-    return settings.figuresAsked ? listingWithFigures(d, sweep) : d.listingText;
+    const std::string listing = settings.figuresAsked ? listingWithFigures(d, sweep) : d.listingText;
+    return build ? listing + exports::partValuesText(d, *build) : listing;
 }
 
 } // namespace
@@ -327,6 +329,9 @@ DesignOutcome designFromOptions(const DesignOptions& options) {
         // --stop alone also names where the figures give the attenuation.
         if (!automatic && choice.response != synthesis::Response::Elliptic && options.attenuation)
             throw Refusal{"--attenuation goes with --response elliptic or --order auto"};
+        auto parts = partValueRequest(options.parts, options.stop.has_value());
+        if (auto* refusal = std::get_if<std::string>(&parts)) throw Refusal{*refusal};
+        const analysis::BuildRequest& build = std::get<analysis::BuildRequest>(parts);
         OrderPick pick;
         if (automatic) pick = pickOrder(options, choice);
         DesignOptions asked = options;
@@ -365,7 +370,10 @@ DesignOutcome designFromOptions(const DesignOptions& options) {
         design.listingText = pick.note + design.listingText;
         for (size_t& end : design.variantListingEnds) end += pick.note.size();
         // The sweep and figure options are refused here too, before anything is written.
-        readResponseSettings(options, design);
+        const ResponseSettings settings = readResponseSettings(options, design);
+        // Standard values replace the variants, so every writer describes the chosen ladders.
+        if (build.anything())
+            result.build = analysis::buildDesign(design, build, figureRequest(design, settings), settings.losses);
         result.design = std::move(design);
     } catch (const Refusal& refusal) {
         result.error = refusal.message;
@@ -392,7 +400,7 @@ int runDesignCommand(const DesignOptions& options, CommandOutput& io) {
         io.err << "lcladder design: " << outcome.error << "\n";
         return outcome.status;
     }
-    const std::string result = formatted(*outcome.design, options);
+    const std::string result = formatted(*outcome.design, options, outcome.build ? &*outcome.build : nullptr);
     if (options.output) {
         if (std::string reason = io.writeFile(*options.output, result); !reason.empty()) {
             io.err << "lcladder design: cannot write " << *options.output << ": " << reason << "\n";

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "analysis/buildable.h"
 #include "analysis/response.h"
 #include "cli/design_options.h"
 #include "ladder/design.h"
@@ -24,6 +25,8 @@ struct CommandOutput {
 // exit status that goes with it (1 a run-time failure, 2 a refused value).
 struct DesignOutcome {
     std::optional<ladder::Design> design;
+    // Standard values and tolerances, when the options ask for them.
+    std::optional<analysis::BuildReport> build;
     std::string error;
     int status = 0;
 };

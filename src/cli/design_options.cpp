@@ -49,4 +49,5 @@ void addDesignOptions(CLI::App& design, DesignOptions& o) {
         ->check(CLI::IsMember({1, 2}))
         ->type_name("1|2");
     addResponseOptions(design, o);
+    addPartValueOptions(design, o.parts);
 }

@@ -7,6 +7,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cli/part_value_options.h"
+
 struct DesignOptions {
     std::string filter = "lowpass"; // lowpass, highpass, bandpass, bandstop
     std::optional<std::string> order;    // a number, or "auto"
@@ -30,6 +32,7 @@ struct DesignOptions {
     std::optional<std::string> ql, qc, stop;
     std::optional<std::string> from, to, points, z0;
     bool linear = false;
+    PartValueOptions parts;         // standard values and tolerances
 };
 
 // Adds the options to the design subcommand, writing into options.

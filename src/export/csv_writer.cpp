@@ -2,6 +2,7 @@
 #include "export/csv_writer.h"
 
 #include "export/number_text.h"
+#include "export/part_values_text.h"
 
 namespace exports {
 
@@ -22,10 +23,17 @@ std::string csvField(const std::string& text) {
 
 } // namespace
 
-std::string designCsv(const Design& d) {
-    std::string out = "variant,position,name,kind,placement,value\r\n";
+std::string designCsv(const Design& d, const analysis::BuildReport* build) {
+    const bool withExact = build && build->request.anySeries();
+    std::string out = withExact ? "variant,position,name,kind,placement,value,exact,error_percent\r\n"
+                                : "variant,position,name,kind,placement,value\r\n";
     for (size_t v = 0; v < d.variants.size(); ++v) {
         const Ladder& l = d.variants[v];
+        std::vector<const Network*> exactParts;
+        if (withExact && v < build->variants.size())
+            for (const Arm& arm : build->variants[v].exact.arms)
+                forEachPart(arm.network, [&](const Network& part, const std::vector<int>&) { exactParts.push_back(&part); });
+        size_t partIndex = 0;
         for (size_t i = 0; i < l.arms.size(); ++i) {
             const Arm& arm = l.arms[i];
             forEachPart(arm.network, [&](const Network& part, const std::vector<int>& path) {
@@ -34,7 +42,14 @@ std::string designCsv(const Design& d) {
                 out += std::to_string(v + 1) + "," + position + "," + csvField(arm.name) + "," +
                        (part.kind == PartKind::Inductor ? "L" : "C") + "," +
                        (arm.placement == Placement::Series ? "series" : "shunt") + "," +
-                       shortestText(part.value, d.precision) + "\r\n";
+                       shortestText(part.value, d.precision);
+                if (withExact && partIndex < exactParts.size()) {
+                    const double exact = exactParts[partIndex]->value;
+                    out += "," + shortestText(exact, d.precision) + "," +
+                           shortestText(errorPercent(exact, part.value, d.precision), Precision::Double);
+                }
+                ++partIndex;
+                out += "\r\n";
             });
         }
     }

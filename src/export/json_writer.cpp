@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "export/number_text.h"
+#include "export/part_values_json.h"
 
 namespace exports {
 
@@ -168,8 +169,11 @@ ordered_json designValue(const Design& d, const std::vector<analysis::KeyFigures
 
 } // namespace
 
-std::string designJson(const Design& d, const std::vector<analysis::KeyFigures>& figures) {
-    return designValue(d, figures, std::nullopt).dump(2) + "\n";
+std::string designJson(const Design& d, const std::vector<analysis::KeyFigures>& figures,
+                       const analysis::BuildReport* build) {
+    ordered_json root = designValue(d, figures, std::nullopt);
+    if (build) addPartValuesJson(root, d, *build);
+    return root.dump(2) + "\n";
 }
 
 std::string designJsonLine(const Design& d, long line, const std::vector<analysis::KeyFigures>& figures) {

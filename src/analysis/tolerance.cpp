@@ -1,0 +1,125 @@
+// The Monte Carlo run: trials split into one contiguous block per thread,
+// each thread scattering its own copy of the ladder; the figures are kept
+// per trial (as 32-bit reals, so that 10^7 trials of five figures fit in
+// 200 MB) and sorted once at the end.
+#include "analysis/tolerance.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <exception>
+#include <thread>
+
+#include "analysis/split_mix.h"
+
+namespace analysis {
+
+namespace {
+
+void collectParts(ladder::Network& n, std::vector<ladder::Network*>& parts) {
+    if (n.isPart()) {
+        parts.push_back(&n);
+        return;
+    }
+    for (ladder::Network& child : n.parts) collectParts(child, parts);
+}
+
+// A figure as kept: a 32-bit real, never infinite (or NaN).
+float storable(double figure) {
+    if (!(figure == figure)) return 0;
+    return static_cast<float>(std::clamp<double>(figure, -FLT_MAX, FLT_MAX));
+}
+
+} // namespace
+
+PartScatter::PartScatter(const ladder::Ladder& nominal, const Tolerances& tolerances) : trial_(nominal) {
+    std::vector<ladder::Network*> parts;
+    for (ladder::Arm& arm : trial_.arms) collectParts(arm.network, parts);
+    for (ladder::Network* p : parts) {
+        values_.push_back(&p->value);
+        nominal_.push_back(p->value);
+        tolerance_.push_back(p->kind == ladder::PartKind::Inductor ? tolerances.inductor : tolerances.capacitor);
+    }
+}
+
+const ladder::Ladder& PartScatter::scatter(uint64_t seed, uint64_t trial) {
+    SplitMix64 stream = trialStream(seed, trial);
+    for (size_t i = 0; i < values_.size(); ++i) {
+        const double u = stream.uniform();
+        *values_[i] = nominal_[i] * (1 + tolerance_[i] * (2 * u - 1));
+    }
+    return trial_;
+}
+
+double quantileOfSorted(const std::vector<float>& sorted, double p) {
+    if (sorted.empty()) return 0;
+    const double h = static_cast<double>(sorted.size() - 1) * p;
+    const size_t below = static_cast<size_t>(std::floor(h));
+    if (below + 1 >= sorted.size()) return sorted.back();
+    const double a = sorted[below], b = sorted[below + 1];
+    return a + (h - static_cast<double>(below)) * (b - a);
+}
+
+Yield wilsonYield(uint64_t passed, uint64_t trials) {
+    constexpr double z = 1.959963984540054;
+    Yield y;
+    y.passed = passed;
+    y.trials = trials;
+    if (trials == 0) return y;
+    const double n = static_cast<double>(trials);
+    const double p = static_cast<double>(passed) / n;
+    const double centre = (p + z * z / (2 * n)) / (1 + z * z / n);
+    const double half = z / (1 + z * z / n) * std::sqrt(p * (1 - p) / n + z * z / (4 * n * n));
+    y.share = p;
+    y.low = std::clamp(centre - half, 0.0, 1.0);
+    y.high = std::clamp(centre + half, 0.0, 1.0);
+    return y;
+}
+
+MonteCarloResult runMonteCarlo(const ladder::Ladder& nominal, const MonteCarloRequest& request) {
+    const uint64_t trials = request.trials;
+    const size_t figures = request.figureCount;
+    const unsigned threads =
+        static_cast<unsigned>(std::clamp<uint64_t>(request.threads, 1, std::max<uint64_t>(trials, 1)));
+    std::vector<std::vector<float>> values(figures, std::vector<float>(trials));
+    std::vector<uint64_t> passed(threads, 0);
+    std::vector<std::exception_ptr> failures(threads);
+
+    auto block = [&](unsigned t) {
+        try {
+            PartScatter scatter(nominal, request.tolerances);
+            std::vector<double> f(figures);
+            const uint64_t first = trials * t / threads, last = trials * (t + 1) / threads;
+            for (uint64_t i = first; i < last; ++i) {
+                request.evaluate(scatter.scatter(request.seed, i), f.data());
+                for (size_t k = 0; k < figures; ++k) values[k][i] = storable(f[k]);
+                if (request.meets && request.meets(f.data())) ++passed[t];
+            }
+        } catch (...) {
+            failures[t] = std::current_exception();
+        }
+    };
+    if (threads == 1) {
+        block(0);
+    } else {
+        std::vector<std::thread> pool;
+        for (unsigned t = 0; t < threads; ++t) pool.emplace_back(block, t);
+        for (std::thread& th : pool) th.join();
+    }
+    for (const std::exception_ptr& failure : failures)
+        if (failure) std::rethrow_exception(failure);
+
+    MonteCarloResult result;
+    for (std::vector<float>& v : values) {
+        std::sort(v.begin(), v.end());
+        result.percentiles.push_back({quantileOfSorted(v, 0.01), quantileOfSorted(v, 0.50), quantileOfSorted(v, 0.99)});
+    }
+    if (request.meets) {
+        uint64_t total = 0;
+        for (uint64_t p : passed) total += p;
+        result.yield = wilsonYield(total, trials);
+    }
+    return result;
+}
+
+} // namespace analysis

@@ -1,0 +1,159 @@
+// Between two resistors and with lossless parts the return loss follows
+// from the loss (|S11|^2 = 1 - |S21|^2), so the samples need the loss only;
+// otherwise the samples take the whole response.
+#include "analysis/trial_figures.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+
+#include "analysis/band_variable.h"
+
+namespace analysis {
+
+using namespace ladder;
+
+namespace {
+
+constexpr int kSamples = 33;
+constexpr double kHalfPi = std::numbers::pi / 2;
+
+double phiAt(int i) { return kHalfPi * i / (kSamples - 1); }
+
+double returnLossFromLoss(double lossDb) {
+    const double reflected = -std::expm1(-lossDb * (std::numbers::ln10 / 10)); // |S11|^2
+    if (!(reflected > 0)) return kMaxLossDb;
+    return std::min(-10 * std::log10(reflected), kMaxLossDb);
+}
+
+// The vertex of the parabola through three points, kept inside [a, c].
+double vertex(double a, double fa, double b, double fb, double c, double fc) {
+    const double p = (b - a) * (fb - fc), q = (b - c) * (fb - fa);
+    const double denominator = p - q;
+    if (denominator == 0 || !std::isfinite(denominator)) return b;
+    const double v = b - 0.5 * ((b - a) * p - (b - c) * q) / denominator;
+    return std::isfinite(v) ? std::clamp(v, a, c) : b;
+}
+
+// The largest value of f near sample i (a local maximum of the samples):
+// two parabola steps.
+template <typename F> double refinedMaximum(const F& f, const std::array<double, kSamples>& values, int i) {
+    if (i <= 0 || i >= kSamples - 1) return values[std::clamp(i, 0, kSamples - 1)];
+    double a = phiAt(i - 1), b = phiAt(i), c = phiAt(i + 1);
+    double fa = values[i - 1], fb = values[i], fc = values[i + 1];
+    double best = fb;
+    for (int step = 0; step < 2; ++step) {
+        const double v = vertex(a, fa, b, fb, c, fc);
+        if (v == b) break;
+        const double fv = f(v);
+        best = std::max(best, fv);
+        if (v < b) {
+            if (fv >= fb) c = b, fc = fb, b = v, fb = fv;
+            else a = v, fa = fv;
+        } else {
+            if (fv >= fb) a = b, fa = fb, b = v, fb = fv;
+            else c = v, fc = fv;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+KeyFigures trialFigures(const Ladder& l, const FigureRequest& r, const PartLosses& losses) {
+    KeyFigures k;
+    k.lossAtFcDb = ladderLossDb(l, r.fcHz, losses);
+    if (r.stopHz) k.attenuationAtStopDb = ladderLossDb(l, *r.stopHz, losses);
+    const bool fromLoss = l.source.isResistance() && l.load.isResistance() && losses.inductorQ == 0 &&
+                          losses.capacitorQ == 0;
+
+    double passMin = kMaxLossDb, largestPeak = -kMaxLossDb, passMax = -kMaxLossDb, returnMin = kMaxLossDb;
+    std::array<std::array<double, kSamples>, 2> branchLoss{}; // upper, lower
+    for (bool upper : {true, false}) {
+        if (!upper && !hasTwoBranches(r.filter)) break;
+        const auto frequency = [&](double phi) { return frequencyAtVariable(r, std::sin(phi), upper); };
+        const auto loss = [&](double phi) { return ladderLossDb(l, frequency(phi), losses); };
+        const auto minusLoss = [&](double phi) { return -loss(phi); };
+        const auto minusReturnLoss = [&](double phi) {
+            return -ladderResponse(l, {frequency(phi)}, losses).front().returnLossDb;
+        };
+        std::array<double, kSamples> lossAt{}, minusLossAt{}, minusReturnAt{};
+        if (fromLoss) {
+            for (int i = 0; i < kSamples; ++i) lossAt[i] = loss(phiAt(i));
+        } else {
+            std::vector<double> frequencies(kSamples);
+            for (int i = 0; i < kSamples; ++i) frequencies[i] = frequency(phiAt(i));
+            const std::vector<ResponsePoint> points = ladderResponse(l, frequencies, losses);
+            for (int i = 0; i < kSamples; ++i) {
+                lossAt[i] = points[i].lossDb;
+                minusReturnAt[i] = -points[i].returnLossDb;
+            }
+        }
+        for (int i = 0; i < kSamples; ++i) minusLossAt[i] = -lossAt[i];
+        branchLoss[upper ? 0 : 1] = lossAt;
+
+        const int lowest = static_cast<int>(std::min_element(lossAt.begin(), lossAt.end()) - lossAt.begin());
+        passMin = std::min(passMin, -refinedMaximum(minusLoss, minusLossAt, lowest));
+        passMax = std::max(passMax, *std::max_element(lossAt.begin(), lossAt.end()));
+        for (int i = 0; i + 1 < kSamples; ++i) {
+            const bool peak = lossAt[i] > lossAt[i + 1] && (i == 0 || lossAt[i] >= lossAt[i - 1]);
+            if (!peak) continue;
+            const double height = refinedMaximum(loss, lossAt, i);
+            largestPeak = std::max(largestPeak, height);
+            passMax = std::max(passMax, height);
+        }
+        if (!fromLoss) {
+            const int worst =
+                static_cast<int>(std::max_element(minusReturnAt.begin(), minusReturnAt.end()) - minusReturnAt.begin());
+            returnMin = std::min(returnMin, -refinedMaximum(minusReturnLoss, minusReturnAt, worst));
+        }
+    }
+    // The smallest return loss is where the loss is largest.
+    k.minReturnLossDb = fromLoss ? returnLossFromLoss(passMax) : returnMin;
+    k.rippleDb = largestPeak > passMin ? largestPeak - passMin : 0;
+
+    // From the middle outwards on the first branch until the loss reaches
+    // the 3 dB level, then false position (Illinois) between the two x.
+    const bool upper = r.filter != FilterKind::BandStop;
+    const double level = passMin + 3.01;
+    const auto excess = [&](double x) { return ladderLossDb(l, frequencyAtVariable(r, x, upper), losses) - level; };
+    const std::array<double, kSamples>& samples = branchLoss[upper ? 0 : 1];
+    double a = 0, fa = samples[0] - level;
+    for (int i = 0; i < kSamples + 1400; ++i) {
+        const double x = i < kSamples ? std::sin(phiAt(i)) : std::pow(1.01, i - kSamples + 1);
+        const double fx = i < kSamples ? samples[i] - level : excess(x);
+        if (fx < 0) {
+            a = x, fa = fx;
+            continue;
+        }
+        double b = x, fb = fx;
+        if (i == 0) {
+            k.f3dbHz = frequencyAtVariable(r, 0, upper);
+            break;
+        }
+        // The weights of false position; ta and tb keep the true values.
+        double ta = fa, tb = fb;
+        int side = 0;
+        for (int step = 0; step < 60 && b - a > 1e-13 * b; ++step) {
+            double m = (a * fb - b * fa) / (fb - fa);
+            if (!(m > a && m < b)) m = (a + b) / 2;
+            const double fm = excess(m);
+            if (fm >= 0) {
+                b = m, fb = tb = fm;
+                if (side == 1) fa /= 2;
+                side = 1;
+            } else {
+                a = m, fa = ta = fm;
+                if (side == -1) fb /= 2;
+                side = -1;
+            }
+            if (fm == 0) break;
+        }
+        k.f3dbHz = frequencyAtVariable(r, std::fabs(ta) < std::fabs(tb) ? a : b, upper);
+        break;
+    }
+    return k;
+}
+
+} // namespace analysis

@@ -1,0 +1,33 @@
+// The design command's options for buildable filters: standard part
+// values, re-tuning, and a Monte Carlo run of part tolerances. Kept as text
+// until partValueRequest reads and checks them.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include <CLI/CLI.hpp>
+
+#include "analysis/buildable.h"
+
+struct PartValueOptions {
+    std::optional<std::string> series, seriesL, seriesC;
+    bool retune = false;
+    std::optional<std::string> tolerance, toleranceL, toleranceC;
+    std::optional<std::string> trials, seed;
+    std::optional<std::string> threads; // from the command line's --threads
+    std::optional<std::string> maxRipple, minAttenuation;
+
+    bool any() const {
+        return series || seriesL || seriesC || retune || tolerance || toleranceL || toleranceC || trials || seed ||
+               maxRipple || minAttenuation;
+    }
+};
+
+void addPartValueOptions(CLI::App& design, PartValueOptions& options);
+
+// The request, or the message refusing an option (exit status 2).
+// hasStop: whether a stop frequency was given (--min-attenuation needs it).
+std::variant<analysis::BuildRequest, std::string> partValueRequest(const PartValueOptions& options, bool hasStop);

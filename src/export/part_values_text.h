@@ -1,0 +1,23 @@
+// The text block of standard values and tolerances after the listing: each
+// part's exact and chosen value with the error, the key figures of both
+// ladders side by side, what re-tuning minimised, and the Monte Carlo
+// percentiles and yield.
+#pragma once
+
+#include <string>
+
+#include "analysis/buildable.h"
+#include "ladder/design.h"
+
+namespace exports {
+
+std::string partValuesText(const ladder::Design& design, const analysis::BuildReport& report);
+
+// What the re-tuning minimised, in words (also in the json).
+std::string retuneMeasureText(const analysis::BuildReport& report);
+
+// Error of the chosen value against the exact one, in percent, of the
+// values as the outputs show them.
+double errorPercent(double exact, double chosen, ladder::Precision precision);
+
+} // namespace exports
