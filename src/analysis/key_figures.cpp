@@ -20,7 +20,10 @@ using namespace ladder;
 
 namespace {
 
-constexpr int kSamples = 2001;
+// A Chebyshev ladder of order 12 has its extremes pi/24 apart in phi: 401
+// samples put some 17 between neighbours, enough to bracket each one for
+// the refinement.
+constexpr int kSamples = 401;
 constexpr double kHalfPi = std::numbers::pi / 2;
 
 // The frequency at the low-pass variable x >= 0 on one branch (a band has
@@ -105,11 +108,16 @@ KeyFigures keyFigures(const Ladder& l, const FigureRequest& r, const PartLosses&
     for (size_t n = 0; n < branches.size(); ++n) {
         const bool upper = n == 0;
         const Branch& b = branches[n];
-        const int lowest = static_cast<int>(std::min_element(b.loss.begin(), b.loss.end()) - b.loss.begin());
-        passMin = std::min(passMin, -refined(upper, lowest, minusLoss));
-        const int worst =
-            static_cast<int>(std::min_element(b.returnLoss.begin(), b.returnLoss.end()) - b.returnLoss.begin());
-        returnMin = std::min(returnMin, -refined(upper, worst, minusReturnLoss));
+        // Every local minimum of the loss and of the return loss is refined,
+        // not only the lowest sample: an equal-ripple ladder has several
+        // almost equal ones, and the samples need not pick the lowest.
+        for (int i = 0; i < kSamples; ++i) {
+            const bool first = i == 0, last = i + 1 == kSamples;
+            if ((first || b.loss[i] <= b.loss[i - 1]) && (last || b.loss[i] < b.loss[i + 1]))
+                passMin = std::min(passMin, -refined(upper, i, minusLoss));
+            if ((first || b.returnLoss[i] <= b.returnLoss[i - 1]) && (last || b.returnLoss[i] < b.returnLoss[i + 1]))
+                returnMin = std::min(returnMin, -refined(upper, i, minusReturnLoss));
+        }
         // Local maxima inside the band, and the middle of the band if the
         // loss falls away from it; never the edge, where the loss is rising.
         for (int i = 0; i + 1 < kSamples; ++i) {
@@ -127,10 +135,13 @@ KeyFigures keyFigures(const Ladder& l, const FigureRequest& r, const PartLosses&
     const bool upper = r.filter != FilterKind::BandStop;
     const double level = passMin + 3.01;
     const auto lossAt = [&](double x) { return ladderLossDb(l, frequencyAt(r, x, upper), losses); };
+    // The pass band's samples are at hand on that branch; beyond its edge
+    // the search steps on by 1 % at a time.
+    const std::vector<double>& sampled = branches[upper || !twoBranches(r.filter) ? 0 : 1].loss;
     double before = 0;
     for (int i = 0; i < kSamples + 1400; ++i) {
         const double x = i < kSamples ? std::sin(phiAt(i)) : std::pow(1.01, i - kSamples + 1);
-        if (lossAt(x) >= level) {
+        if ((i < kSamples ? sampled[i] : lossAt(x)) >= level) {
             double a = before, b = x;
             for (int step = 0; step < 200 && b - a > 1e-15 * b; ++step) {
                 const double middle = (a + b) / 2;
