@@ -1,6 +1,6 @@
 // The engine's design: synthesis, scaling part by part, and the listing:
-// a heading with the response and its figures, the ends, then every arm
-// of both variants, resonators with their two parts.
+// a heading with the response and its figures, then both variants as every
+// double-precision design lists them.
 #include "cli/engine_design.h"
 
 #include <cmath>
@@ -8,6 +8,7 @@
 #include <numbers>
 #include <string>
 
+#include "export/ladder_listing.h"
 #include "ladder/frequency_transform.h"
 #include "synthesis/ladder_synthesis.h"
 
@@ -25,41 +26,6 @@ std::string plain(double value) {
     char text[32];
     std::snprintf(text, sizeof text, "%.6g", value);
     return text;
-}
-
-std::string endText(const char* label, const End& e) {
-    std::string text = std::string(label) + "=";
-    switch (e.kind) {
-    case End::Kind::Resistance: return text + plain(e.resistance);
-    case End::Kind::IdealVoltage:
-    case End::Kind::Short: return text + "0";
-    case End::Kind::IdealCurrent:
-    case End::Kind::Open: return std::string(label) + " infinite";
-    }
-    return text;
-}
-
-std::string partText(const Network& n) {
-    return std::string(n.kind == PartKind::Inductor ? "L=" : "C=") + scientific(n.value);
-}
-
-std::string variantText(int number, const Ladder& l) {
-    std::string text = "Variant " + std::to_string(number) + ": " + endText("RS", l.source) + "   " +
-                       endText("RL", l.load) + "\n";
-    for (const Arm& arm : l.arms) {
-        std::string line = "  " + arm.name;
-        line.resize(6, ' ');
-        line += arm.placement == Placement::Series ? "series  " : "shunt   ";
-        if (arm.network.isPart()) {
-            line += partText(arm.network);
-        } else {
-            line += arm.network.form == Network::Form::Series ? "series L-C  " : "parallel L-C";
-            forEachPart(arm.network,
-                        [&](const Network& part, const std::vector<int>&) { line += "  " + partText(part); });
-        }
-        text += line + "\n";
-    }
-    return text + "\n";
 }
 
 // The response and its figures, free of frequencies (what a band design
@@ -142,7 +108,7 @@ EngineDesign designWithEngine(const EngineAnswers& a) {
     d.prototypeText = headingText(a, p) + "\n";
     d.listingText = headingText(a, p) + frequencyText(a, s, p) + "\n";
     for (size_t i = 0; i < d.variants.size(); ++i) {
-        d.listingText += variantText(static_cast<int>(i + 1), d.variants[i]);
+        d.listingText += exports::variantListing(static_cast<int>(i + 1), d.variants[i]) + "\n";
         d.variantListingEnds.push_back(d.listingText.size());
     }
     return result;

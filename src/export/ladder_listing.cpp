@@ -77,22 +77,24 @@ std::string listedNumber(double value) {
     return (value < 0 ? "-" : " ") + digits;
 }
 
+std::string variantListing(int number, const Ladder& l) {
+    std::string out = "Variant " + std::to_string(number) + "  " + endText(l.source, true) + "  " +
+                      endText(l.load, false) + "\n";
+    for (size_t i = 0; i < l.arms.size(); ++i) {
+        const Arm& arm = l.arms[i];
+        std::string position = std::to_string(i + 1);
+        position.insert(0, position.size() < 2 ? 2 - position.size() : 0, ' ');
+        const std::string placement = arm.placement == Placement::Series ? "series" : "shunt ";
+        out += position + " " + placement + "  " + networkText(arm.network, false) + "\n";
+    }
+    spreadLines(l, PartKind::Inductor, out);
+    spreadLines(l, PartKind::Capacitor, out);
+    return out;
+}
+
 std::string ladderListing(const Design& d) {
     std::string out = bandHeading(d.summary);
-    for (size_t v = 0; v < d.variants.size(); ++v) {
-        const Ladder& l = d.variants[v];
-        out += "\nVariant " + std::to_string(v + 1) + "  " + endText(l.source, true) + "  " + endText(l.load, false) +
-               "\n";
-        for (size_t i = 0; i < l.arms.size(); ++i) {
-            const Arm& arm = l.arms[i];
-            std::string number = std::to_string(i + 1);
-            number.insert(0, number.size() < 2 ? 2 - number.size() : 0, ' ');
-            const std::string placement = arm.placement == Placement::Series ? "series" : "shunt ";
-            out += number + " " + placement + "  " + networkText(arm.network, false) + "\n";
-        }
-        spreadLines(l, PartKind::Inductor, out);
-        spreadLines(l, PartKind::Capacitor, out);
-    }
+    for (size_t v = 0; v < d.variants.size(); ++v) out += "\n" + variantListing(static_cast<int>(v + 1), d.variants[v]);
     return out;
 }
 
