@@ -12,6 +12,7 @@
 #include <functional>
 #include <numbers>
 
+#include "analysis/band_variable.h"
 #include "analysis/response.h"
 
 namespace analysis {
@@ -25,27 +26,6 @@ namespace {
 // the refinement.
 constexpr int kSamples = 401;
 constexpr double kHalfPi = std::numbers::pi / 2;
-
-// The frequency at the low-pass variable x >= 0 on one branch (a band has
-// two: upper and lower; low- and high-pass only the first).
-double frequencyAt(const FigureRequest& r, double x, bool upper) {
-    const double f0 = r.fcHz, b = r.bandwidthHz;
-    switch (r.filter) {
-    case FilterKind::LowPass: return f0 * x;
-    case FilterKind::HighPass: return f0 / std::max(x, 1e-9);
-    case FilterKind::BandPass: {
-        const double half = b * x / 2, above = half + std::sqrt(half * half + f0 * f0);
-        return upper ? above : f0 * f0 / above;
-    }
-    case FilterKind::BandStop: {
-        const double half = b / (2 * std::max(x, 1e-9)), above = half + std::sqrt(half * half + f0 * f0);
-        return upper ? above : f0 * f0 / above;
-    }
-    }
-    return f0 * x;
-}
-
-bool twoBranches(FilterKind filter) { return filter == FilterKind::BandPass || filter == FilterKind::BandStop; }
 
 // The maximum of f on [a, b] (f unimodal there), by golden-section search.
 double maximumOn(const std::function<double(double)>& f, double a, double b) {
@@ -78,13 +58,13 @@ KeyFigures keyFigures(const Ladder& l, const FigureRequest& r, const PartLosses&
     if (r.stopHz) k.attenuationAtStopDb = ladderLossDb(l, *r.stopHz, losses);
     // A high-pass has its middle at infinity, where no delay is left.
     if (r.filter != FilterKind::HighPass && r.filter != FilterKind::BandStop)
-        k.delayAtCentreS = ladderResponse(l, {frequencyAt(r, 0, true)}, losses).front().groupDelayS;
+        k.delayAtCentreS = ladderResponse(l, {frequencyAtVariable(r, 0, true)}, losses).front().groupDelayS;
 
     std::vector<Branch> branches;
     for (bool upper : {true, false}) {
-        if (!upper && !twoBranches(r.filter)) break;
+        if (!upper && !hasTwoBranches(r.filter)) break;
         std::vector<double> frequencies(kSamples);
-        for (int i = 0; i < kSamples; ++i) frequencies[i] = frequencyAt(r, std::sin(phiAt(i)), upper);
+        for (int i = 0; i < kSamples; ++i) frequencies[i] = frequencyAtVariable(r, std::sin(phiAt(i)), upper);
         Branch b;
         for (const ResponsePoint& p : ladderResponse(l, frequencies, losses)) {
             b.loss.push_back(p.lossDb);
@@ -96,7 +76,7 @@ KeyFigures keyFigures(const Ladder& l, const FigureRequest& r, const PartLosses&
     // Refines the largest of f's sample values near sample i of a branch.
     auto refined = [&](bool upper, int i, const std::function<double(const ResponsePoint&)>& f) {
         const auto at = [&](double phi) {
-            return f(ladderResponse(l, {frequencyAt(r, std::sin(phi), upper)}, losses).front());
+            return f(ladderResponse(l, {frequencyAtVariable(r, std::sin(phi), upper)}, losses).front());
         };
         return maximumOn(at, phiAt(std::max(i - 1, 0)), phiAt(std::min(i + 1, kSamples - 1)));
     };
@@ -134,10 +114,10 @@ KeyFigures keyFigures(const Ladder& l, const FigureRequest& r, const PartLosses&
     // reaches the 3 dB level; then bisection between the two samples.
     const bool upper = r.filter != FilterKind::BandStop;
     const double level = passMin + 3.01;
-    const auto lossAt = [&](double x) { return ladderLossDb(l, frequencyAt(r, x, upper), losses); };
+    const auto lossAt = [&](double x) { return ladderLossDb(l, frequencyAtVariable(r, x, upper), losses); };
     // The pass band's samples are at hand on that branch; beyond its edge
     // the search steps on by 1 % at a time.
-    const std::vector<double>& sampled = branches[upper || !twoBranches(r.filter) ? 0 : 1].loss;
+    const std::vector<double>& sampled = branches[upper || !hasTwoBranches(r.filter) ? 0 : 1].loss;
     double before = 0;
     for (int i = 0; i < kSamples + 1400; ++i) {
         const double x = i < kSamples ? std::sin(phiAt(i)) : std::pow(1.01, i - kSamples + 1);
@@ -147,7 +127,7 @@ KeyFigures keyFigures(const Ladder& l, const FigureRequest& r, const PartLosses&
                 const double middle = (a + b) / 2;
                 (lossAt(middle) >= level ? b : a) = middle;
             }
-            k.f3dbHz = frequencyAt(r, (a + b) / 2, upper);
+            k.f3dbHz = frequencyAtVariable(r, (a + b) / 2, upper);
             break;
         }
         before = x;

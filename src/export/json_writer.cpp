@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "export/figures_json.h"
 #include "export/number_text.h"
 #include "export/part_values_json.h"
 
@@ -80,23 +81,6 @@ struct Writer {
         return j;
     }
 };
-
-// The figures as computed (doubles); a 3 dB point never reached is null.
-ordered_json figuresJson(const analysis::KeyFigures& k) {
-    ordered_json j = ordered_json::object();
-    // + 0.0: a loss of exactly nothing is 0, not -0.
-    j["loss_at_fc_db"] = k.lossAtFcDb + 0.0;
-    j["f3db_hz"] = k.f3dbHz > 0 ? ordered_json(k.f3dbHz) : ordered_json(nullptr);
-    j["ripple_db"] = k.rippleDb + 0.0;
-    j["min_return_loss_db"] = k.minReturnLossDb + 0.0;
-    if (k.attenuationAtStopDb) j["attenuation_at_stop_db"] = *k.attenuationAtStopDb + 0.0;
-    j["delay_s"] = k.delayAtCentreS + 0.0;
-    return j;
-}
-
-} // namespace
-
-namespace {
 
 ordered_json designValue(const Design& d, const std::vector<analysis::KeyFigures>& figures, std::optional<long> line) {
     const Writer w{d.precision};

@@ -2,6 +2,7 @@
 // ladder, part by part, so the json keeps its layout and only gains keys.
 #include "export/part_values_json.h"
 
+#include "export/figures_json.h"
 #include "export/number_text.h"
 #include "export/part_values_text.h"
 
@@ -20,17 +21,6 @@ void addExact(ordered_json& node, const Network& exact, const Network& chosen, P
     }
     for (size_t i = 0; i < exact.parts.size() && i < chosen.parts.size() && i < node["parts"].size(); ++i)
         addExact(node["parts"][i], exact.parts[i], chosen.parts[i], precision);
-}
-
-// + 0.0 here and below: a figure of exactly nothing is 0, not -0.
-ordered_json figuresJson(const analysis::KeyFigures& k) {
-    ordered_json j = ordered_json::object();
-    j["loss_at_fc_db"] = k.lossAtFcDb + 0.0;
-    j["f3db_hz"] = k.f3dbHz > 0 ? ordered_json(k.f3dbHz) : ordered_json(nullptr);
-    j["ripple_db"] = k.rippleDb + 0.0;
-    j["min_return_loss_db"] = k.minReturnLossDb + 0.0;
-    if (k.attenuationAtStopDb) j["attenuation_at_stop_db"] = *k.attenuationAtStopDb + 0.0;
-    return j;
 }
 
 ordered_json seriesJson(const std::optional<analysis::Series>& s) {
