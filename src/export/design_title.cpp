@@ -13,6 +13,15 @@ using namespace ladder;
 
 namespace {
 
+std::string qualityText(double q) {
+    if (!(q > 0)) return "lossless";
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%g", q);
+    return buffer;
+}
+
+} // namespace
+
 const char* filterWords(FilterKind filter) {
     switch (filter) {
     case FilterKind::LowPass: return "low-pass";
@@ -22,15 +31,6 @@ const char* filterWords(FilterKind filter) {
     }
     return "low-pass";
 }
-
-std::string qualityText(double q) {
-    if (!(q > 0)) return "lossless";
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%g", q);
-    return buffer;
-}
-
-} // namespace
 
 std::string designTitle(const Design& d) {
     const DesignSummary& s = d.summary;

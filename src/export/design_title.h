@@ -11,6 +11,8 @@
 namespace exports {
 
 std::string designTitle(const ladder::Design& design);
+// "low-pass", "high-pass", "band-pass", "band-stop".
+const char* filterWords(ladder::FilterKind filter);
 // "inductor Q 50, capacitor Q lossless"
 std::string lossesText(const analysis::PartLosses& losses);
 

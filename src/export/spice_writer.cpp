@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "export/design_title.h"
 #include "export/number_text.h"
 
 namespace exports {
@@ -17,16 +18,6 @@ namespace exports {
 using namespace ladder;
 
 namespace {
-
-const char* filterTitle(FilterKind filter) {
-    switch (filter) {
-    case FilterKind::LowPass: return "low-pass";
-    case FilterKind::HighPass: return "high-pass";
-    case FilterKind::BandPass: return "band-pass";
-    case FilterKind::BandStop: return "band-stop";
-    }
-    return "low-pass";
-}
 
 struct NetlistBuilder {
     Precision precision;
@@ -119,7 +110,7 @@ std::string designSpice(const Design& d, int benchVariant) {
     std::string out;
     std::string response = s.response;
     if (!response.empty()) response[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(response[0])));
-    out += "* lcladder " LCLADDER_VERSION ": " + response + " " + filterTitle(s.filter) + " filter, N=" +
+    out += "* lcladder " LCLADDER_VERSION ": " + response + " " + filterWords(s.filter) + " filter, N=" +
            std::to_string(s.order);
     if (s.response == "chebyshev")
         out += ", ripple " + shortestText(s.rippleDb, p) + " dB (" + (s.edge == "3db" ? "3 dB" : "ripple") +
