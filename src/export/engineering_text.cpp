@@ -63,4 +63,12 @@ std::string fixedText(double value, int decimals) {
     return text;
 }
 
+double tickStep(double span, double smallestSpan) {
+    const double rough = std::max(span, smallestSpan) / 6;
+    const double power = std::pow(10.0, std::floor(std::log10(rough)));
+    for (double m : {1.0, 2.0, 5.0})
+        if (m * power >= rough) return m * power;
+    return 10 * power;
+}
+
 } // namespace exports

@@ -13,5 +13,8 @@ std::string engineeringText(double value, const char* unit, int significant = 6)
 std::string axisLabel(double value);
 // Fixed decimals without a negative zero: -0.00001 at 4 decimals is 0.0000.
 std::string fixedText(double value, int decimals);
+// A tick step of 1, 2 or 5 times a power of ten for about six ticks over
+// span, taking a span below smallestSpan as smallestSpan.
+double tickStep(double span, double smallestSpan);
 
 } // namespace exports

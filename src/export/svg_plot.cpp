@@ -49,14 +49,6 @@ std::string escaped(const std::string& text) {
     return out;
 }
 
-double tickStep(double span) {
-    const double rough = std::max(span, 1e-30) / 6;
-    const double power = std::pow(10.0, std::floor(std::log10(rough)));
-    for (double m : {1.0, 2.0, 5.0})
-        if (m * power >= rough) return m * power;
-    return 10 * power;
-}
-
 struct Axis {
     double low, high, pixelLow, pixelHigh; // value low at pixelLow
     double at(double v) const { return pixelLow + (v - low) / (high - low) * (pixelHigh - pixelLow); }
@@ -103,14 +95,14 @@ std::string svgPlot(const ladder::Design& d, const SweepRequest& r) {
     for (size_t c = 0; c < (second ? 2u : 1u); ++c)
         for (const auto& p : curves[c]) lowest = std::min(lowest, p.lossDb), highest = std::max(highest, p.lossDb);
     highest = std::min(highest, lowest + kMaxSpanDb);
-    const double dbStep = tickStep(highest - lowest);
+    const double dbStep = tickStep(highest - lowest, 1e-30);
     const Axis db{std::floor(lowest / dbStep) * dbStep, std::ceil(highest / dbStep) * dbStep, kLossTop, kLossBottom};
 
     double delayLow = 0, delayHigh = 0;
     for (size_t c = 0; c < (second ? 2u : 1u); ++c)
         for (const auto& p : curves[c]) delayLow = std::min(delayLow, p.groupDelayS), delayHigh = std::max(delayHigh, p.groupDelayS);
     if (delayHigh <= delayLow) delayHigh = delayLow + 1e-9;
-    const double delayStep = tickStep(delayHigh - delayLow);
+    const double delayStep = tickStep(delayHigh - delayLow, 1e-30);
     const Axis delay{std::ceil(delayHigh / delayStep) * delayStep, std::floor(delayLow / delayStep) * delayStep,
                      kDelayTop, kDelayBottom};
 

@@ -20,15 +20,6 @@ constexpr int kColumns = 72;   // plot cells across
 constexpr int kRows = 19;      // plot cells down
 constexpr double kMaxSpanDb = 120;
 
-// A nice tick step (1, 2 or 5 times a power of ten) for about six ticks.
-double tickStep(double span) {
-    const double rough = std::max(span, 1e-3) / 6;
-    const double power = std::pow(10.0, std::floor(std::log10(rough)));
-    for (double m : {1.0, 2.0, 5.0})
-        if (m * power >= rough) return m * power;
-    return 10 * power;
-}
-
 std::string brailleCell(unsigned mask) {
     const unsigned code = 0x2800 + mask;
     std::string s;
@@ -90,7 +81,7 @@ std::string terminalPlot(const ladder::Design& d, const SweepRequest& r, bool un
     for (size_t c = 0; c < curves; ++c)
         for (double loss : losses[c]) lowest = std::min(lowest, loss), highest = std::max(highest, loss);
     highest = std::min(highest, lowest + kMaxSpanDb);
-    const double step = tickStep(highest - lowest);
+    const double step = tickStep(highest - lowest, 1e-3);
     const double top = std::floor(lowest / step) * step;
     const double bottom = std::max(std::ceil(highest / step) * step, top + step);
 
