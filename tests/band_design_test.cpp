@@ -15,6 +15,7 @@
 
 #include "command_run.h"
 #include "nested_ladder.h"
+#include "ngspice_run.h"
 
 namespace {
 
@@ -112,36 +113,16 @@ TEST(BandDesign, ResponseIsTheLowPassResponseAtTheTransformedFrequency) {
 }
 
 // A scratch directory of the test's own, removed afterwards.
-struct ScratchDirectory {
-    std::string path;
-    ScratchDirectory() {
-        char name[] = "/tmp/lcladder_band_XXXXXX";
-        path = mkdtemp(name);
-    }
-    ~ScratchDirectory() { std::system(("rm -rf '" + path + "'").c_str()); }
-};
-
 // The netlist's own bench and sweep through ngspice; the output quantity in
 // dB at every swept frequency, at full precision.
-std::vector<std::pair<double, double>> simulate(std::string netlist, const std::string& dir) {
-    const bool shorted = netlist.find("VLOAD out 0 0") != std::string::npos;
-    const std::string data = dir + "/response.txt";
-    const std::string control = ".control\nset wr_singlescale\nset numdgt=15\nrun\nwrdata " + data + " " +
-                                (shorted ? "db(i(vload))" : "vdb(out)") + "\nquit 0\n.endc\n.end\n";
-    netlist = std::regex_replace(netlist, std::regex("\\.end\n$"), control);
-    std::ofstream(dir + "/bench.cir") << netlist;
-    const std::string log = dir + "/ngspice.log";
-    EXPECT_EQ(std::system(("/usr/bin/ngspice -b '" + dir + "/bench.cir' > '" + log + "' 2>&1").c_str()), 0)
-        << std::ifstream(log).rdbuf();
+std::vector<std::pair<double, double>> simulate(const std::string& netlist, const std::string& name) {
     std::vector<std::pair<double, double>> points;
-    std::ifstream in(data);
-    double f, db;
-    while (in >> f >> db) points.emplace_back(f, db);
+    for (const ngspice::SimulatedPoint& p : ngspice::simulate(netlist, name))
+        points.emplace_back(p.hz, 20 * std::log10(std::abs(p.output)));
     return points;
 }
 
 TEST(BandDesign, NgspiceSimulatesTheLowPassResponseAtTheTransformedFrequency) {
-    ScratchDirectory dir;
     int variant = 1;
     for (const Family& family : families()) {
         SCOPED_TRACE(family.name);
@@ -153,7 +134,7 @@ TEST(BandDesign, NgspiceSimulatesTheLowPassResponseAtTheTransformedFrequency) {
             const command::Result netlist =
                 design(joined(joined(family.args, band), {"--format", "spice", "--variant", std::to_string(variant)}));
             ASSERT_EQ(netlist.status, 0) << netlist.err;
-            const auto points = simulate(netlist.out, dir.path);
+            const auto points = simulate(netlist.out, family.name);
             ASSERT_GE(points.size(), 400u);
             const nested::Ladder reference = nested::ladderOfJson(lowPass["variants"][variant - 1]);
             double worst = 0;

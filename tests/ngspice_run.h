@@ -3,6 +3,7 @@
 // full precision.
 #pragma once
 
+#include <cctype>
 #include <complex>
 #include <cstdlib>
 #include <filesystem>
@@ -31,7 +32,11 @@ inline std::string readFile(const std::string& path) {
 // Runs the netlist as written, with a control block before its .end that
 // writes the output at full precision.
 inline std::vector<SimulatedPoint> simulate(const std::string& netlist, const std::string& name) {
-    const std::string dir = std::filesystem::temp_directory_path() / ("lcladder-spice-" + name + "-" + std::to_string(getpid()));
+    // The name goes into paths that ngspice's own commands read: letters and digits only.
+    std::string safe = name;
+    for (char& c : safe)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '-';
+    const std::string dir = std::filesystem::temp_directory_path() / ("lcladder-spice-" + safe + "-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     const std::string data = dir + "/out.txt";
     const bool shorted = netlist.find("VLOAD out 0 0") != std::string::npos;
