@@ -44,7 +44,7 @@ bool finiteParts(const Ladder& l) {
 } // namespace
 
 Design bandDesignOf(const Design& lp, const std::vector<NormalisedLadder>& normalised, FilterKind filter,
-                    const Band& band) {
+                    const Band& band, Listing listing) {
     const Shown shown{lp.precision};
     Design d;
     d.precision = Precision::Double;
@@ -75,17 +75,20 @@ Design bandDesignOf(const Design& lp, const std::vector<NormalisedLadder>& norma
         if (!finiteParts(l)) throw RunTimeError{"a part of the band design is out of range"};
         d.variants.push_back(std::move(l));
     }
-    d.prototypeText = lp.prototypeText;
-    d.listingText = d.prototypeText + exports::ladderListing(d);
+    if (listing == Listing::Made) {
+        d.prototypeText = lp.prototypeText;
+        d.listingText = d.prototypeText + exports::ladderListing(d);
+    }
     return d;
 }
 
-std::variant<Design, std::string> designBand(const DesignAnswers& answers, FilterKind filter, const Band& band) {
+std::variant<Design, std::string> designBand(const DesignAnswers& answers, FilterKind filter, const Band& band,
+                                             Listing listing) {
     DesignAnswers lowPass = answers;
     lowPass.type = LowPass;
     // Scaled at 1 rad/s: the low-pass ladders only lend their layout.
     lowPass.Fc = static_cast<float>(1 / (2 * std::numbers::pi));
-    auto outcome = designClosedForm(lowPass);
+    auto outcome = designClosedForm(lowPass, listing);
     if (auto* refusal = std::get_if<std::string>(&outcome)) return *refusal;
     const Design& lp = std::get<Design>(outcome);
     const Shown shown{lp.precision};
@@ -98,5 +101,5 @@ std::variant<Design, std::string> designBand(const DesignAnswers& answers, Filte
         withShownEnds.load = shown(withShownEnds.load);
         normalised.push_back(normalisedVariant(withShownEnds, g, lp.summary.singly, static_cast<int>(v)));
     }
-    return bandDesignOf(lp, normalised, filter, band);
+    return bandDesignOf(lp, normalised, filter, band, listing);
 }

@@ -15,11 +15,13 @@
 // The design, or the dialogue's refusal of an answer. The answers' type and
 // Fc are not read: the prototype is the low-pass one, and the band places it.
 std::variant<ladder::Design, std::string> designBand(const DesignAnswers& answers, ladder::FilterKind filter,
-                                                     const ladder::Band& band);
+                                                     const ladder::Band& band,
+                                                     ladder::Listing listing = ladder::Listing::Made);
 
 // The band design of any low-pass design, given the normalised low-pass
 // ladder of each of its variants (in its order): the summary, prototype and
 // replaced load carry over, the variants are transformed. A run-time
 // failure (a part out of range) is thrown as RunTimeError.
 ladder::Design bandDesignOf(const ladder::Design& lowPass, const std::vector<ladder::NormalisedLadder>& normalised,
-                            ladder::FilterKind filter, const ladder::Band& band);
+                            ladder::FilterKind filter, const ladder::Band& band,
+                            ladder::Listing listing = ladder::Listing::Made);

@@ -12,6 +12,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cli/plain_line.h"
 #include "export/csv_writer.h"
 #include "export/json_writer.h"
 
@@ -102,8 +103,8 @@ struct BatchLineDesigner::Parser {
     }
 };
 
-BatchLineDesigner::BatchLineDesigner(std::string format)
-    : format_(std::move(format)), parser_(std::make_unique<Parser>()) {}
+BatchLineDesigner::BatchLineDesigner(std::string format, bool withFigures)
+    : format_(std::move(format)), withFigures_(withFigures), parser_(std::make_unique<Parser>()) {}
 
 BatchLineDesigner::~BatchLineDesigner() = default;
 
@@ -112,38 +113,46 @@ BatchLineResult BatchLineDesigner::design(const std::string& line, long lineNumb
     if (isBlank(line) || isComment(line)) return result;
     std::string error;
     std::optional<ladder::Design> design;
-    // CLI11 (2.1) keeps a record of every option it ever parsed, which
-    // clear() leaves: a fresh parser now and then keeps a long batch small.
-    if (++parsedLines_ > kLinesPerParser) {
-        parser_ = std::make_unique<Parser>();
-        parsedLines_ = 1;
+    const DesignOptions* options = &plainOptions_;
+    plainOptions_ = DesignOptions{};
+    if (!readPlainLine(line, plainOptions_)) {
+        // CLI11 (2.1) keeps a record of every option it ever parsed, which
+        // clear() leaves: a fresh parser now and then keeps a long batch small.
+        if (++parsedLines_ > kLinesPerParser) {
+            parser_ = std::make_unique<Parser>();
+            parsedLines_ = 1;
+        }
+        Parser& p = *parser_;
+        p.options = DesignOptions{};
+        p.app.clear();
+        try {
+            p.app.parse(line, false);
+            if (p.format->count() > 0 || p.output->count() > 0)
+                error = "--format and --output are the batch's own, not a line's";
+        } catch (const CLI::ParseError& e) {
+            error = e.what();
+        }
+        options = &p.options;
     }
-    Parser& p = *parser_;
-    p.options = DesignOptions{};
-    p.app.clear();
-    try {
-        p.app.parse(line, false);
-        if (p.format->count() > 0 || p.output->count() > 0) {
-            error = "--format and --output are the batch's own, not a line's";
-        } else if (p.options.parts.any()) {
+    if (error.empty()) {
+        if (options->parts.any()) {
             error = "standard values and tolerances are for a single design, not a batch line";
         } else {
-            DesignOutcome outcome = designFromOptions(p.options);
+            DesignOutcome outcome = designFromOptions(*options, ladder::Listing::LeftOut);
             if (outcome.design)
                 design = std::move(outcome.design);
             else
                 error = outcome.error;
         }
-    } catch (const CLI::ParseError& e) {
-        error = e.what();
     }
     result.failed = !design;
     if (format_ == "csv") {
         result.text = design ? csvRows(*design, lineNumber)
                              : std::to_string(lineNumber) + ",,,,,,," + csvQuoted(error) + "\r\n";
     } else {
-        result.text = design ? exports::designJsonLine(*design, lineNumber, designFigures(*design, parser_->options))
-                             : exports::errorJsonLine(lineNumber, error);
+        result.text = !design       ? exports::errorJsonLine(lineNumber, error)
+                      : withFigures_ ? exports::designJsonLine(*design, lineNumber, designFigures(*design, *options))
+                                     : exports::designJsonLine(*design, lineNumber);
     }
     return result;
 }

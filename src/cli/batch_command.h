@@ -25,7 +25,9 @@ struct BatchLineResult {
 // kept from line to line; one per thread.
 class BatchLineDesigner {
 public:
-    explicit BatchLineDesigner(std::string format);
+    // Without figures (withFigures false) a json line leaves out the
+    // variants' "figures": the line's own cost, for the benchmark.
+    explicit BatchLineDesigner(std::string format, bool withFigures = true);
     ~BatchLineDesigner();
     BatchLineDesigner(const BatchLineDesigner&) = delete;
     BatchLineDesigner& operator=(const BatchLineDesigner&) = delete;
@@ -35,6 +37,8 @@ public:
 private:
     struct Parser;
     std::string format_;
+    bool withFigures_;
+    DesignOptions plainOptions_; // a line read without the parser
     std::unique_ptr<Parser> parser_;
     long parsedLines_ = 0; // by the current parser
 };

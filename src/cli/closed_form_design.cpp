@@ -24,7 +24,7 @@ std::string block(TextCapture& capture, bool dropLeadingLine) {
 
 } // namespace
 
-std::variant<Design, std::string> designClosedForm(const DesignAnswers& a) {
+std::variant<Design, std::string> designClosedForm(const DesignAnswers& a, Listing listing) {
     TextCapture capture;
     MemoryPrinter printer;
     Console console{capture, printer};
@@ -61,15 +61,20 @@ std::variant<Design, std::string> designClosedForm(const DesignAnswers& a) {
     d.prototype = p;
 
     // The text: what the synthesis said, the prototype block, both variants.
-    d.listingText = capture.take();
-    showPrototypeReport(r, console);
-    d.listingText += block(capture, false);
-    d.prototypeText = d.listingText;
+    const bool text = listing == Listing::Made;
+    if (text) {
+        d.listingText = capture.take();
+        showPrototypeReport(r, console);
+        d.listingText += block(capture, false);
+        d.prototypeText = d.listingText;
+    }
     for (int16_t variant = 1; variant <= 2; ++variant) {
         selectVariant(r, variant);
-        showVariantReport(r, console, variant);
-        d.listingText += block(capture, true);
-        d.variantListingEnds.push_back(d.listingText.size());
+        if (text) {
+            showVariantReport(r, console, variant);
+            d.listingText += block(capture, true);
+            d.variantListingEnds.push_back(d.listingText.size());
+        }
         d.variants.push_back(variantLadder(r, variant));
     }
     return d;

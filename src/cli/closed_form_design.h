@@ -12,4 +12,5 @@
 
 // The design, or the dialogue's refusal of an answer. A run-time failure
 // of a step is thrown as RunTimeError.
-std::variant<ladder::Design, std::string> designClosedForm(const DesignAnswers& answers);
+std::variant<ladder::Design, std::string> designClosedForm(const DesignAnswers& answers,
+                                                           ladder::Listing listing = ladder::Listing::Made);

@@ -312,14 +312,14 @@ std::string formatted(const ladder::Design& d, const DesignOptions& o, const ana
 } // namespace
 
 std::vector<analysis::KeyFigures> designFigures(const ladder::Design& d, const DesignOptions& o) {
-    const ResponseSettings settings = readResponseSettings(o, d);
+    const ResponseSettings settings = readResponseSettings(o, d, false);
     const analysis::FigureRequest request = figureRequest(d, settings);
     std::vector<analysis::KeyFigures> figures;
     for (const ladder::Ladder& l : d.variants) figures.push_back(analysis::keyFigures(l, request, settings.losses));
     return figures;
 }
 
-DesignOutcome designFromOptions(const DesignOptions& options) {
+DesignOutcome designFromOptions(const DesignOptions& options, ladder::Listing listing) {
     DesignOutcome result;
     try {
         const ResponseChoice choice = responseOf(options);
@@ -345,19 +345,20 @@ DesignOutcome designFromOptions(const DesignOptions& options) {
                 if (auto* refusal = std::get_if<std::string>(&band)) throw Refusal{*refusal};
                 const auto filter =
                     asked.filter == "bandpass" ? ladder::FilterKind::BandPass : ladder::FilterKind::BandStop;
-                outcome = designBand(answers, filter, std::get<ladder::Band>(band));
+                outcome = designBand(answers, filter, std::get<ladder::Band>(band), listing);
             } else {
-                outcome = designClosedForm(answers);
+                outcome = designClosedForm(answers, listing);
             }
             if (auto* refusal = std::get_if<std::string>(&outcome)) throw Refusal{*refusal};
             design = std::move(std::get<ladder::Design>(outcome));
         } else {
             const Place place = placeOf(asked);
-            const EngineAnswers answers =
+            EngineAnswers answers =
                 engineAnswersOf(asked, choice, automatic ? std::optional<int>(pick.order) : std::nullopt, place);
+            answers.listing = listing;
             EngineDesign lowPass = designWithEngine(answers);
             if (place.band) {
-                design = bandDesignOf(lowPass.design, lowPass.normalised, place.filter, *place.band);
+                design = bandDesignOf(lowPass.design, lowPass.normalised, place.filter, *place.band, listing);
             } else {
                 design = std::move(lowPass.design);
             }
@@ -367,10 +368,12 @@ DesignOutcome designFromOptions(const DesignOptions& options) {
                 design.summary.stopHz = stopFrequency(place, lowPass.stopEdge, near);
             }
         }
-        design.listingText = pick.note + design.listingText;
-        for (size_t& end : design.variantListingEnds) end += pick.note.size();
+        if (listing == ladder::Listing::Made) {
+            design.listingText = pick.note + design.listingText;
+            for (size_t& end : design.variantListingEnds) end += pick.note.size();
+        }
         // The sweep and figure options are refused here too, before anything is written.
-        const ResponseSettings settings = readResponseSettings(options, design);
+        const ResponseSettings settings = readResponseSettings(options, design, false);
         // Standard values replace the variants, so every writer describes the chosen ladders.
         if (build.anything())
             result.build = analysis::buildDesign(design, build, figureRequest(design, settings), settings.losses);
@@ -395,7 +398,8 @@ DesignOutcome designFromOptions(const DesignOptions& options) {
 }
 
 int runDesignCommand(const DesignOptions& options, CommandOutput& io) {
-    DesignOutcome outcome = designFromOptions(options);
+    DesignOutcome outcome =
+        designFromOptions(options, options.format == "text" ? ladder::Listing::Made : ladder::Listing::LeftOut);
     if (!outcome.design) {
         io.err << "lcladder design: " << outcome.error << "\n";
         return outcome.status;

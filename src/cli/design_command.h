@@ -30,7 +30,8 @@ struct DesignOutcome {
     std::string error;
     int status = 0;
 };
-DesignOutcome designFromOptions(const DesignOptions& options);
+// Only the text format needs the design's listing (Listing::Made).
+DesignOutcome designFromOptions(const DesignOptions& options, ladder::Listing listing = ladder::Listing::Made);
 // The key figures of each variant, for the sweep and losses of the options
 // (which designFromOptions has already accepted).
 std::vector<analysis::KeyFigures> designFigures(const ladder::Design& design, const DesignOptions& options);

@@ -105,6 +105,7 @@ EngineDesign designWithEngine(const EngineAnswers& a) {
         d.variants.push_back(transformNormalised(*normalised, plan, ohms));
     }
 
+    if (a.listing == Listing::LeftOut) return result;
     d.prototypeText = headingText(a, p) + "\n";
     d.listingText = headingText(a, p) + frequencyText(a, s, p) + "\n";
     for (size_t i = 0; i < d.variants.size(); ++i) {

@@ -19,6 +19,7 @@ struct EngineAnswers {
     double rl = 50;               // doubly terminated, or the one resistor at the load
     bool resistorAtSource = true; // singly terminated
     double fc = 1e6;              // Hz: the 3 dB point (Bessel) or the ripple edge (elliptic)
+    ladder::Listing listing = ladder::Listing::Made;
 };
 
 struct EngineDesign {

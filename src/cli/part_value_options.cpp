@@ -4,6 +4,7 @@
 // CLI11's, so that every refusal names the option and what it takes.
 #include "cli/part_value_options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <thread>
@@ -92,8 +93,9 @@ analysis::BuildRequest read(const PartValueOptions& o, bool hasStop) {
         r.trials = static_cast<uint64_t>(trials);
     }
     if (o.seed) r.seed = unsignedOption(*o.seed, "--seed");
-    const unsigned cores = std::thread::hardware_concurrency();
-    r.threads = cores > 0 ? cores : 1;
+    // Counted once: the count reads a file of the system each time.
+    static const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    r.threads = cores;
     if (o.threads) {
         const uint64_t threads = unsignedOption(*o.threads, "--threads");
         if (threads < 1 || threads > 256) throw Refused{"--threads must be 1 to 256"};

@@ -49,7 +49,7 @@ void addResponseOptions(CLI::App& design, DesignOptions& o) {
         ->type_name("OHMS");
 }
 
-ResponseSettings readResponseSettings(const DesignOptions& o, const ladder::Design& d) {
+ResponseSettings readResponseSettings(const DesignOptions& o, const ladder::Design& d, bool withSweep) {
     ResponseSettings s;
     s.losses = {quality(o.ql, "--ql"), quality(o.qc, "--qc")};
     if (o.stop) {
@@ -74,7 +74,7 @@ ResponseSettings readResponseSettings(const DesignOptions& o, const ladder::Desi
         throw OptionRefusal{"a log-spaced sweep cannot include 0 Hz: give --from above 0, or --linear"};
     if (from == 0 && logAxis(o.format))
         throw OptionRefusal{"the " + o.format + " format has a log frequency axis, which cannot include 0 Hz"};
-    s.frequencies = analysis::sweepFrequencies(from, to, points, o.linear);
+    if (withSweep) s.frequencies = analysis::sweepFrequencies(from, to, points, o.linear);
 
     const ladder::DesignSummary& summary = d.summary;
     s.z0 = summary.rs ? *summary.rs : summary.rl ? *summary.rl : 50;

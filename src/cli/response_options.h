@@ -29,8 +29,10 @@ struct OptionRefusal {
 
 void addResponseOptions(CLI::App& design, DesignOptions& options);
 
-// Throws OptionRefusal for a bad value.
-ResponseSettings readResponseSettings(const DesignOptions& options, const ladder::Design& design);
+// Throws OptionRefusal for a bad value. Without withSweep the options are
+// checked all the same but the sweep's frequencies are left empty.
+ResponseSettings readResponseSettings(const DesignOptions& options, const ladder::Design& design,
+                                      bool withSweep = true);
 
 // What the figures of the design are measured against.
 analysis::FigureRequest figureRequest(const ladder::Design& design, const ResponseSettings& settings);

@@ -1,9 +1,14 @@
-// The json format, written with nlohmann-json in the documented key order.
+// The json format in the documented key order, written straight into one
+// string: a batch writes one such object a line, and building a tree of it
+// first cost more than the design itself. Numbers are formatted by
+// nlohmann-json's own routine, so the text is what its dump() writes; the
+// indented form of a single design is the same object read back and dumped.
 // A plain element is {"name", "kind", "placement", "value"}; an arm holding
 // a combination is {"name", "placement", "combination", "parts"} with each
 // part {"kind", "value"} or again a combination {"combination", "parts"}.
 #include "export/json_writer.h"
 
+#include <charconv>
 #include <nlohmann/json.hpp>
 #include <optional>
 
@@ -30,138 +35,216 @@ const char* filterName(FilterKind filter) {
 
 const char* kindLetter(PartKind kind) { return kind == PartKind::Inductor ? "L" : "C"; }
 
-struct Writer {
-    Precision precision;
+class Writer {
+public:
+    Writer(std::string& out, Precision precision) : out_(out), precision_(precision) {}
 
-    ordered_json number(double value) const { return jsonValue(value, precision); }
-    ordered_json optionalNumber(const std::optional<double>& value) const {
-        return value ? number(*value) : ordered_json(nullptr);
+    // Keys are the writer's own words: no escaping needed.
+    Writer& key(std::string_view name) {
+        comma();
+        out_ += '"';
+        out_ += name;
+        out_ += "\":";
+        first_ = true; // the value that follows takes no comma
+        return *this;
+    }
+    void open(char bracket) {
+        comma();
+        out_ += bracket;
+        first_ = true;
+    }
+    void close(char bracket) {
+        out_ += bracket;
+        first_ = false;
     }
 
-    ordered_json end(const End& e) const {
-        ordered_json j = ordered_json::object();
-        switch (e.kind) {
-        case End::Kind::Resistance: j["resistance"] = number(e.resistance); break;
-        case End::Kind::IdealVoltage: j["ideal"] = "voltage"; break;
-        case End::Kind::IdealCurrent: j["ideal"] = "current"; break;
-        case End::Kind::Short: j["ideal"] = "short"; break;
-        case End::Kind::Open: j["ideal"] = "open"; break;
+    void text(std::string_view value) {
+        comma();
+        if (plain(value)) {
+            out_ += '"';
+            out_ += value;
+            out_ += '"';
+        } else {
+            out_ += ordered_json(std::string(value)).dump();
         }
-        return j;
+    }
+    void null() { raw("null"); }
+    void integer(long value) {
+        char buffer[24];
+        raw(std::string_view(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr));
+    }
+    // A value of the design, at its precision (see jsonValue).
+    void number(double value) { real(jsonValue(value, precision_)); }
+    void optionalNumber(const std::optional<double>& value) { value ? number(*value) : null(); }
+    // Already formatted json.
+    void raw(std::string_view json) {
+        comma();
+        out_ += json;
     }
 
-    // A part, or a nested combination (without name and placement).
-    ordered_json part(const Network& n) const {
-        ordered_json j = ordered_json::object();
-        if (n.isPart()) {
-            j["kind"] = kindLetter(n.kind);
-            j["value"] = number(n.value);
-            return j;
-        }
-        j["combination"] = n.form == Network::Form::Series ? "series" : "parallel";
-        ordered_json parts = ordered_json::array();
-        for (const Network& child : n.parts) parts.push_back(part(child));
-        j["parts"] = std::move(parts);
-        return j;
+private:
+    // Printable ASCII without quote or backslash is its own json text.
+    static bool plain(std::string_view value) {
+        for (char c : value)
+            if (c < 0x20 || c > 0x7e || c == '"' || c == '\\') return false;
+        return true;
+    }
+    void real(double value) {
+        char buffer[64];
+        raw(std::string_view(buffer, nlohmann::detail::to_chars(buffer, buffer + sizeof buffer, value)));
+    }
+    void comma() {
+        if (!first_) out_ += ',';
+        first_ = false;
     }
 
-    ordered_json arm(const Arm& a) const {
-        ordered_json j = ordered_json::object();
-        j["name"] = a.name;
-        const char* placement = a.placement == Placement::Series ? "series" : "shunt";
-        if (a.network.isPart()) {
-            j["kind"] = kindLetter(a.network.kind);
-            j["placement"] = placement;
-            j["value"] = number(a.network.value);
-            return j;
-        }
-        j["placement"] = placement;
-        const ordered_json combination = part(a.network);
-        for (auto it = combination.begin(); it != combination.end(); ++it) j[it.key()] = it.value();
-        return j;
-    }
+    std::string& out_;
+    Precision precision_;
+    bool first_ = true;
 };
 
-ordered_json designValue(const Design& d, const std::vector<analysis::KeyFigures>& figures, std::optional<long> line) {
-    const Writer w{d.precision};
+void writeEnd(Writer& w, const End& e) {
+    w.open('{');
+    switch (e.kind) {
+    case End::Kind::Resistance: w.key("resistance").number(e.resistance); break;
+    case End::Kind::IdealVoltage: w.key("ideal").text("voltage"); break;
+    case End::Kind::IdealCurrent: w.key("ideal").text("current"); break;
+    case End::Kind::Short: w.key("ideal").text("short"); break;
+    case End::Kind::Open: w.key("ideal").text("open"); break;
+    }
+    w.close('}');
+}
+
+// The keys of a combination, inside an object already open.
+void writeCombination(Writer& w, const Network& n);
+
+// A part, or a nested combination (without name and placement).
+void writePart(Writer& w, const Network& n) {
+    w.open('{');
+    if (n.isPart()) {
+        w.key("kind").text(kindLetter(n.kind));
+        w.key("value").number(n.value);
+    } else {
+        writeCombination(w, n);
+    }
+    w.close('}');
+}
+
+void writeCombination(Writer& w, const Network& n) {
+    w.key("combination").text(n.form == Network::Form::Series ? "series" : "parallel");
+    w.key("parts").open('[');
+    for (const Network& child : n.parts) writePart(w, child);
+    w.close(']');
+}
+
+void writeArm(Writer& w, const Arm& a) {
+    w.open('{');
+    w.key("name").text(a.name);
+    const char* placement = a.placement == Placement::Series ? "series" : "shunt";
+    if (a.network.isPart()) {
+        w.key("kind").text(kindLetter(a.network.kind));
+        w.key("placement").text(placement);
+        w.key("value").number(a.network.value);
+    } else {
+        w.key("placement").text(placement);
+        writeCombination(w, a.network);
+    }
+    w.close('}');
+}
+
+std::string designText(const Design& d, const std::vector<analysis::KeyFigures>& figures, std::optional<long> line) {
+    std::string out;
+    out.reserve(2048);
+    Writer w(out, d.precision);
     const DesignSummary& s = d.summary;
-    ordered_json root = ordered_json::object();
-    if (line) root["line"] = *line;
-    root["program"] = "lcladder";
-    root["version"] = LCLADDER_VERSION;
+    w.open('{');
+    if (line) w.key("line").integer(*line);
+    w.key("program").text("lcladder");
+    w.key("version").text(LCLADDER_VERSION);
 
-    ordered_json design = ordered_json::object();
-    design["type"] = filterName(s.filter);
-    design["order"] = s.order;
-    design["response"] = s.response;
-    design["ripple_db"] = w.number(s.rippleDb);
-    design["edge"] = s.edge;
-    design["termination"] = s.singly ? "singly" : "doubly";
-    design["rs"] = w.optionalNumber(s.rs);
-    design["rl"] = w.optionalNumber(s.rl);
+    w.key("design").open('{');
+    w.key("type").text(filterName(s.filter));
+    w.key("order").integer(s.order);
+    w.key("response").text(s.response);
+    w.key("ripple_db").number(s.rippleDb);
+    w.key("edge").text(s.edge);
+    w.key("termination").text(s.singly ? "singly" : "doubly");
+    w.key("rs").optionalNumber(s.rs);
+    w.key("rl").optionalNumber(s.rl);
     if (s.band) {
-        design["f1"] = w.number(s.band->f1);
-        design["f2"] = w.number(s.band->f2);
-        design["f0"] = w.number(s.band->f0);
-        design["bw"] = w.number(s.band->bw);
+        w.key("f1").number(s.band->f1);
+        w.key("f2").number(s.band->f2);
+        w.key("f0").number(s.band->f0);
+        w.key("bw").number(s.band->bw);
     } else {
-        design["fc"] = w.number(s.fc);
+        w.key("fc").number(s.fc);
     }
-    if (s.attenuationDb) design["attenuation_db"] = w.number(*s.attenuationDb);
-    if (s.stopHz) design["stop_hz"] = w.number(*s.stopHz);
-    root["design"] = std::move(design);
+    if (s.attenuationDb) w.key("attenuation_db").number(*s.attenuationDb);
+    if (s.stopHz) w.key("stop_hz").number(*s.stopHz);
+    w.close('}');
 
+    w.key("prototype");
     if (d.prototype) {
-        ordered_json prototype = ordered_json::object();
-        ordered_json g = ordered_json::array();
-        for (double value : d.prototype->g) g.push_back(w.number(value));
-        prototype["g"] = std::move(g);
-        if (d.prototype->resistanceRatio)
-            prototype["resistance_ratio"] = {w.number(*d.prototype->resistanceRatio),
-                                             w.number(*d.prototype->inverseRatio)};
-        else
-            prototype["resistance_ratio"] = nullptr;
-        prototype["insertion_loss_db"] = w.optionalNumber(d.prototype->insertionLossDb);
-        root["prototype"] = std::move(prototype);
+        w.open('{');
+        w.key("g").open('[');
+        for (double value : d.prototype->g) w.number(value);
+        w.close(']');
+        w.key("resistance_ratio");
+        if (d.prototype->resistanceRatio) {
+            w.open('[');
+            w.number(*d.prototype->resistanceRatio);
+            w.number(*d.prototype->inverseRatio);
+            w.close(']');
+        } else {
+            w.null();
+        }
+        w.key("insertion_loss_db").optionalNumber(d.prototype->insertionLossDb);
+        w.close('}');
     } else {
-        root["prototype"] = nullptr;
+        w.null();
     }
 
+    w.key("load_replaced");
     if (d.loadReplaced) {
-        root["load_replaced"] = {{"requested_rl", w.number(d.loadReplaced->requestedRl)},
-                                 {"rl", w.number(d.loadReplaced->rl)}};
+        w.open('{');
+        w.key("requested_rl").number(d.loadReplaced->requestedRl);
+        w.key("rl").number(d.loadReplaced->rl);
+        w.close('}');
     } else {
-        root["load_replaced"] = nullptr;
+        w.null();
     }
 
-    ordered_json variants = ordered_json::array();
+    w.key("variants").open('[');
     for (size_t i = 0; i < d.variants.size(); ++i) {
         const Ladder& l = d.variants[i];
-        ordered_json v = ordered_json::object();
-        v["number"] = i + 1;
-        v["source"] = w.end(l.source);
-        v["load"] = w.end(l.load);
-        ordered_json elements = ordered_json::array();
-        for (const Arm& a : l.arms) elements.push_back(w.arm(a));
-        v["elements"] = std::move(elements);
-        if (i < figures.size()) v["figures"] = figuresJson(figures[i]);
-        variants.push_back(std::move(v));
+        w.open('{');
+        w.key("number").integer(static_cast<long>(i + 1));
+        w.key("source");
+        writeEnd(w, l.source);
+        w.key("load");
+        writeEnd(w, l.load);
+        w.key("elements").open('[');
+        for (const Arm& a : l.arms) writeArm(w, a);
+        w.close(']');
+        if (i < figures.size()) w.key("figures").raw(figuresJson(figures[i]).dump());
+        w.close('}');
     }
-    root["variants"] = std::move(variants);
-    return root;
+    w.close(']');
+    w.close('}');
+    return out;
 }
 
 } // namespace
 
 std::string designJson(const Design& d, const std::vector<analysis::KeyFigures>& figures,
                        const analysis::BuildReport* build) {
-    ordered_json root = designValue(d, figures, std::nullopt);
+    ordered_json root = ordered_json::parse(designText(d, figures, std::nullopt));
     if (build) addPartValuesJson(root, d, *build);
     return root.dump(2) + "\n";
 }
 
 std::string designJsonLine(const Design& d, long line, const std::vector<analysis::KeyFigures>& figures) {
-    return designValue(d, figures, line).dump() + "\n";
+    return designText(d, figures, line) + "\n";
 }
 
 std::string errorJsonLine(long line, const std::string& message) {

@@ -29,7 +29,11 @@ std::string shortestText(double value, ladder::Precision precision) {
 double jsonValue(double value, ladder::Precision precision) {
     if (!std::isfinite(value)) return 0;
     if (precision == ladder::Precision::Double) return value;
-    return std::strtod(shortestText(value, precision).c_str(), nullptr);
+    char buffer[64];
+    const char* end = std::to_chars(buffer, buffer + sizeof buffer, static_cast<float>(value)).ptr;
+    double shown = 0;
+    std::from_chars(buffer, end, shown);
+    return shown;
 }
 
 std::string exponentText(double value, ladder::Precision precision) {

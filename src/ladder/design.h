@@ -56,13 +56,18 @@ struct LoadReplacement {
     double rl = 0;
 };
 
+// Whether a design is made with its text listing: only the text format
+// shows it, and rendering it costs more than the arithmetic of the design.
+enum class Listing { Made, LeftOut };
+
 struct Design {
     DesignSummary summary;
     Precision precision = Precision::Single;
     std::optional<Prototype> prototype;
     std::optional<LoadReplacement> loadReplaced;
     std::vector<Ladder> variants; // variant 1 first
-    // The text format: the blocks exactly as the dialogue shows them.
+    // The text format: the blocks exactly as the dialogue shows them (empty
+    // for a design made with Listing::LeftOut).
     std::string listingText;
     // Where each variant's block ends in listingText, for writers that add
     // to it (empty: add at the end).
