@@ -42,19 +42,8 @@ std::string csvQuoted(const std::string& text) {
 // The design command's rows, each with the line number in front and an
 // empty error field behind.
 std::string csvRows(const ladder::Design& design, long lineNumber) {
-    const std::string rows = exports::designCsv(design);
-    const std::string prefix = std::to_string(lineNumber) + ",";
     std::string out;
-    size_t at = rows.find("\r\n"); // past the header
-    at = at == std::string::npos ? rows.size() : at + 2;
-    while (at < rows.size()) {
-        size_t end = rows.find("\r\n", at);
-        if (end == std::string::npos) end = rows.size();
-        out += prefix;
-        out.append(rows, at, end - at);
-        out += ",\r\n";
-        at = end + 2;
-    }
+    exports::appendCsvRows(out, design, std::to_string(lineNumber) + ",", ",");
     return out;
 }
 

@@ -8,7 +8,9 @@
 // part {"kind", "value"} or again a combination {"combination", "parts"}.
 #include "export/json_writer.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <nlohmann/json.hpp>
 #include <optional>
 
@@ -35,51 +37,67 @@ const char* filterName(FilterKind filter) {
 
 const char* kindLetter(PartKind kind) { return kind == PartKind::Inductor ? "L" : "C"; }
 
+// Writes into a string sized ahead and cut to length at the end: a line is
+// some hundred small pieces, and appending each one costs more than the
+// piece itself.
 class Writer {
 public:
-    Writer(std::string& out, Precision precision) : out_(out), precision_(precision) {}
+    Writer(std::string& out, Precision precision) : out_(out), precision_(precision) { out_.resize(2048); }
+    // The text written so far, as out.
+    void finish() { out_.resize(size_); }
 
     // Keys are the writer's own words: no escaping needed.
-    Writer& key(std::string_view name) {
-        comma();
-        out_ += '"';
-        out_ += name;
-        out_ += "\":";
+    template <size_t N>
+    Writer& key(const char (&name)[N]) {
+        char* at = room(N + 3);
+        if (!first_) *at++ = ',';
+        *at++ = '"';
+        std::memcpy(at, name, N - 1);
+        at += N - 1;
+        *at++ = '"';
+        *at++ = ':';
+        size_ = static_cast<size_t>(at - out_.data());
         first_ = true; // the value that follows takes no comma
         return *this;
     }
     void open(char bracket) {
         comma();
-        out_ += bracket;
+        *room(1) = bracket;
         first_ = true;
     }
     void close(char bracket) {
-        out_ += bracket;
+        *room(1) = bracket;
         first_ = false;
     }
 
     void text(std::string_view value) {
-        comma();
         if (plain(value)) {
-            out_ += '"';
-            out_ += value;
-            out_ += '"';
+            comma();
+            char* at = room(value.size() + 2);
+            *at++ = '"';
+            std::memcpy(at, value.data(), value.size());
+            at[value.size()] = '"';
         } else {
-            out_ += ordered_json(std::string(value)).dump();
+            raw(ordered_json(std::string(value)).dump());
         }
     }
     void null() { raw("null"); }
     void integer(long value) {
-        char buffer[24];
-        raw(std::string_view(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr));
+        comma();
+        char* at = room(24);
+        size_ = static_cast<size_t>(std::to_chars(at, at + 24, value).ptr - out_.data());
     }
     // A value of the design, at its precision (see jsonValue).
-    void number(double value) { real(jsonValue(value, precision_)); }
+    void number(double value) {
+        comma();
+        char* at = room(32);
+        size_ = static_cast<size_t>(jsonNumberText(at, value, precision_) - out_.data());
+    }
     void optionalNumber(const std::optional<double>& value) { value ? number(*value) : null(); }
     // Already formatted json.
     void raw(std::string_view json) {
         comma();
-        out_ += json;
+        std::memcpy(room(json.size()), json.data(), json.size());
     }
 
 private:
@@ -89,17 +107,21 @@ private:
             if (c < 0x20 || c > 0x7e || c == '"' || c == '\\') return false;
         return true;
     }
-    void real(double value) {
-        char buffer[64];
-        raw(std::string_view(buffer, nlohmann::detail::to_chars(buffer, buffer + sizeof buffer, value)));
+    // n bytes at the end, counted as written.
+    char* room(size_t n) {
+        if (size_ + n > out_.size()) out_.resize(std::max(2 * out_.size(), size_ + n));
+        char* at = out_.data() + size_;
+        size_ += n;
+        return at;
     }
     void comma() {
-        if (!first_) out_ += ',';
+        if (!first_) *room(1) = ',';
         first_ = false;
     }
 
     std::string& out_;
     Precision precision_;
+    size_t size_ = 0;
     bool first_ = true;
 };
 
@@ -154,7 +176,6 @@ void writeArm(Writer& w, const Arm& a) {
 
 std::string designText(const Design& d, const std::vector<analysis::KeyFigures>& figures, std::optional<long> line) {
     std::string out;
-    out.reserve(2048);
     Writer w(out, d.precision);
     const DesignSummary& s = d.summary;
     w.open('{');
@@ -231,6 +252,7 @@ std::string designText(const Design& d, const std::vector<analysis::KeyFigures>&
     }
     w.close(']');
     w.close('}');
+    w.finish();
     return out;
 }
 
@@ -244,7 +266,9 @@ std::string designJson(const Design& d, const std::vector<analysis::KeyFigures>&
 }
 
 std::string designJsonLine(const Design& d, long line, const std::vector<analysis::KeyFigures>& figures) {
-    return designText(d, figures, line) + "\n";
+    std::string text = designText(d, figures, line);
+    text += '\n';
+    return text;
 }
 
 std::string errorJsonLine(long line, const std::string& message) {

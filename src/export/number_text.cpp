@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include <nlohmann/json.hpp>
+
 namespace exports {
 
 namespace {
@@ -34,6 +36,13 @@ double jsonValue(double value, ladder::Precision precision) {
     double shown = 0;
     std::from_chars(buffer, end, shown);
     return shown;
+}
+
+char* jsonNumberText(char* out, double value, ladder::Precision precision) {
+    // nlohmann-json's grisu2 is not always shortest: the double nearest a
+    // 32-bit value's shortest digits can come out with 17 digits, so the
+    // double is formatted, not the float's digits.
+    return nlohmann::detail::to_chars(out, out + 32, jsonValue(value, precision));
 }
 
 std::string exponentText(double value, ladder::Precision precision) {

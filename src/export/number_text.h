@@ -15,6 +15,9 @@ std::string shortestText(double value, ladder::Precision precision);
 // The value as a double that a JSON writer shows with the same digits:
 // the shortest decimal of a 32-bit value read back as a double.
 double jsonValue(double value, ladder::Precision precision);
+// The json text of jsonValue(value, precision) as nlohmann-json writes it
+// (2.342e-05, 50.0, 1000000.0), into out (at least 32 bytes); returns its end.
+char* jsonNumberText(char* out, double value, ladder::Precision precision);
 // Always in exponent form (2.342e-05, 5e+01): what SPICE reads unambiguously.
 std::string exponentText(double value, ladder::Precision precision);
 

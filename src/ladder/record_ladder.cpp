@@ -3,6 +3,7 @@
 // ladder the other way round.
 #include "ladder/record_ladder.h"
 
+#include <algorithm>
 #include <string>
 
 #include "ladder/variant_layout.h"
@@ -36,6 +37,7 @@ Ladder variantLadder(const DesignRecord& r, int16_t variant) {
         l.load = End::resistor(r.RL);
     }
     const int16_t column = listingTableColumn(r, variant);
+    l.arms.reserve(static_cast<size_t>(std::max<int16_t>(0, std::min<int16_t>(r.N, kMaxOrder))));
     for (int k = 1; k <= r.N && k <= kMaxOrder; ++k) {
         const bool inductor = elementKindAt(r, column, k) == 1;
         const bool series = inductor == (l.filter == FilterKind::LowPass);
