@@ -3,7 +3,8 @@
 // batch's input. Every input must end with the status 0 or 1, 1 exactly
 // when some line failed; json output is one parsing object a design line,
 // "line" first and rising; several threads write what one thread writes;
-// no "nan" or "inf" anywhere.
+// no "nan" or "inf" anywhere. Every line that the batch reads without
+// CLI11 must read as CLI11 reads it.
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
@@ -11,7 +12,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <CLI/CLI.hpp>
+
 #include "cli/batch_command.h"
+#include "cli/plain_line.h"
 #include "fuzz_support.h"
 
 namespace {
@@ -41,6 +45,25 @@ bool spellsNonNumber(const std::string& text) {
     return false;
 }
 
+// A line read plainly is one CLI11 takes, with the same options.
+void checkPlainLines(const std::string& input) {
+    std::istringstream in(input);
+    for (std::string line; std::getline(in, line);) {
+        DesignOptions plain;
+        if (!readPlainLine(line, plain)) continue;
+        DesignOptions full;
+        CLI::App app{"a batch line", "design"};
+        app.set_help_flag();
+        addDesignOptions(app, full);
+        try {
+            app.parse(line, false);
+        } catch (const CLI::ParseError& e) {
+            fuzzing::fail("a plain line that CLI11 refuses", line + ": " + e.what());
+        }
+        if (!(plain == full)) fuzzing::fail("a plain line read otherwise than by CLI11", line);
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -48,6 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string input(reinterpret_cast<const char*>(data + 1), size - 1);
     BatchOptions options;
     options.format = (data[0] & 1) != 0 ? "csv" : "json";
+    checkPlainLines(input);
     const Run one = runOn(input, options);
     if (one.status != 0 && one.status != 1) fuzzing::fail("batch status outside 0-1");
 

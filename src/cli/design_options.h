@@ -33,6 +33,8 @@ struct DesignOptions {
     std::optional<std::string> from, to, points, z0;
     bool linear = false;
     PartValueOptions parts;         // standard values and tolerances
+
+    bool operator==(const DesignOptions&) const = default;
 };
 
 // Adds the options to the design subcommand, writing into options.

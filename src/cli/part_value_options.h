@@ -24,6 +24,7 @@ struct PartValueOptions {
         return series || seriesL || seriesC || retune || tolerance || toleranceL || toleranceC || trials || seed ||
                maxRipple || minAttenuation;
     }
+    bool operator==(const PartValueOptions&) const = default;
 };
 
 void addPartValueOptions(CLI::App& design, PartValueOptions& options);

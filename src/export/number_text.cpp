@@ -32,7 +32,8 @@ double jsonValue(double value, ladder::Precision precision) {
     if (!std::isfinite(value)) return 0;
     if (precision == ladder::Precision::Double) return value;
     char buffer[64];
-    const char* end = std::to_chars(buffer, buffer + sizeof buffer, static_cast<float>(value)).ptr;
+    const char* end =
+        std::to_chars(buffer, buffer + sizeof buffer, static_cast<float>(value), std::chars_format::general).ptr;
     double shown = 0;
     std::from_chars(buffer, end, shown);
     return shown;
