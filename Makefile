@@ -9,6 +9,8 @@
 #   make bench           Google Benchmark and the whole-process figures
 #   make check-decimal   every finite float through the decimal expansion and
 #                        its big-integer reference (minutes on all cores)
+#   make check-json-value  every finite float's json value against its
+#                        shortest text read back (minutes on all cores)
 #   make install         the stripped program and its man page under PREFIX,
 #                        without building the tests
 BUILD ?= build
@@ -21,7 +23,7 @@ FUZZ_CXX ?= clang++-14
 PREFIX ?= /usr/local
 BENCH_ARGS ?=
 
-.PHONY: run test build configure program clean test-sanitize test-soak fuzz bench check-decimal install
+.PHONY: run test build configure program clean test-sanitize test-soak fuzz bench check-decimal check-json-value install
 
 configure:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -71,6 +73,11 @@ check-decimal:
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLCLADDER_BENCH=ON -DLCLADDER_TESTS=OFF >/dev/null
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target decimal_expansion_check
 	./$(BENCH_BUILD)/decimal_expansion_check $(JOBS)
+
+check-json-value:
+	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLCLADDER_BENCH=ON -DLCLADDER_TESTS=OFF >/dev/null
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target json_value_check
+	./$(BENCH_BUILD)/json_value_check $(JOBS)
 
 install: program
 	cmake --install $(BUILD) --prefix $(PREFIX) --strip

@@ -109,11 +109,13 @@ private:
     }
     // n bytes at the end, counted as written.
     char* room(size_t n) {
-        if (size_ + n > out_.size()) out_.resize(std::max(2 * out_.size(), size_ + n));
+        if (size_ + n > out_.size()) [[unlikely]]
+            grow(n);
         char* at = out_.data() + size_;
         size_ += n;
         return at;
     }
+    [[gnu::noinline]] void grow(size_t n) { out_.resize(std::max(2 * out_.size(), size_ + n)); }
     void comma() {
         if (!first_) *room(1) = ',';
         first_ = false;
