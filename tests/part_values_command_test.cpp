@@ -7,15 +7,12 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "analysis/standard_values.h"
 #include "command_run.h"
+#include "ngspice_run.h"
 
 namespace {
 
@@ -28,13 +25,6 @@ Args designArgs(Args extra) {
 }
 
 std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 bool isSeriesValue(double value, analysis::Series series) { return analysis::snapToSeries(value, series) == value; }
 
@@ -200,31 +190,17 @@ struct Simulated {
     std::vector<double> lossDb, returnLossDb;
 };
 
-// ngspice in batch mode on the netlist with its sweep replaced: the
-// transducer loss from V(out) (source of 1 V behind RS, RS = RL) and the
-// return loss from V(in) (S11 = 2 V(in) - 1).
+// ngspice on the netlist with its sweep replaced: the transducer loss from
+// V(out) (source of 1 V behind RS, RS = RL) and the return loss from V(in)
+// (S11 = 2 V(in) - 1).
 Simulated simulate(const std::string& netlist, const std::string& sweep) {
-    const std::string dir =
-        std::filesystem::temp_directory_path() / ("lcladder-values-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    std::string deck = netlist;
-    const size_t ac = deck.find(".ac ");
-    EXPECT_NE(ac, std::string::npos);
-    deck.replace(ac, deck.find('\n', ac) - ac, sweep);
-    const size_t end = deck.rfind(".end\n");
-    deck.insert(end, ".control\nset wr_singlescale\nset numdgt=15\nrun\nwrdata " + dir + "/out.txt v(out) v(in)\n.endc\n");
-    std::ofstream(dir + "/deck.cir") << deck;
-    const std::string command = "ngspice -b " + dir + "/deck.cir > " + dir + "/log.txt 2>&1";
-    EXPECT_EQ(std::system(command.c_str()), 0) << readFile(dir + "/log.txt");
+    const ngspice::SimulatedRows rows = ngspice::simulateVectors(netlist, "values", {"v(out)", "v(in)"}, sweep);
     Simulated s;
-    std::istringstream rows(readFile(dir + "/out.txt"));
-    double hz, outRe, outIm, inRe, inIm;
-    while (rows >> hz >> outRe >> outIm >> inRe >> inIm) {
-        s.hz.push_back(hz);
-        s.lossDb.push_back(-20 * std::log10(2 * std::abs(std::complex<double>(outRe, outIm))));
-        s.returnLossDb.push_back(-20 * std::log10(std::abs(2.0 * std::complex<double>(inRe, inIm) - 1.0)));
+    for (size_t i = 0; i < rows.hz.size(); ++i) {
+        s.hz.push_back(rows.hz[i]);
+        s.lossDb.push_back(-20 * std::log10(2 * std::abs(rows.values[i][0])));
+        s.returnLossDb.push_back(-20 * std::log10(std::abs(2.0 * rows.values[i][1] - 1.0)));
     }
-    std::filesystem::remove_all(dir);
     return s;
 }
 
