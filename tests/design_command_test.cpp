@@ -149,7 +149,7 @@ TEST(EngineeringNumbers, PrefixesAndUnitsGiveTheDialoguesValue) {
         {"50", "50"},           {"1E6", "1000000"},   {"&H10", "16"},        {"-2k", "-2000"},
         {"50\xce\xa9", "50"},   {".5k", "500"},       {"0.3333333333k", "333.3333333"},
     };
-    const std::vector<std::string_view> units{"ohms", "ohm", "\xce\xa9", "hz", "db"};
+    const std::initializer_list<std::string_view> units{"ohms", "ohm", "\xce\xa9", "hz", "db"};
     for (const auto& c : same) {
         const std::optional<float> got = parseEngineeringReal(c.typed, units);
         const ParsedAnswer plain = parseAnswer(c.plain, {FieldKind::RealField});

@@ -28,8 +28,13 @@ std::variant<Design, std::string> designClosedForm(const DesignAnswers& a, Listi
     TextCapture capture;
     MemoryPrinter printer;
     Console console{capture, printer};
-    DesignRecord r;
-    fillDesignRecord(r);
+    // A copy of one filled record: filling reads the listing tables from text.
+    static const DesignRecord filled = [] {
+        DesignRecord record;
+        fillDesignRecord(record);
+        return record;
+    }();
+    DesignRecord r = filled;
     if (std::string refusal = runDesignPass(r, console, a); !refusal.empty()) return refusal;
 
     Design d;

@@ -36,7 +36,7 @@ struct Refusal {
 };
 
 float realOption(const std::optional<std::string>& text, const char* option,
-                 const std::vector<std::string_view>& units) {
+                 std::initializer_list<std::string_view> units) {
     std::optional<float> value = parseEngineeringReal(*text, units);
     if (!value) throw Refusal{std::string("malformed number for ") + option + ": '" + *text + "'"};
     return *value;
@@ -124,7 +124,7 @@ ResponseChoice responseOf(const DesignOptions& o) {
 }
 
 double positiveOption(const std::optional<std::string>& text, const char* option, const char* name,
-                      const std::vector<std::string_view>& units);
+                      std::initializer_list<std::string_view> units);
 
 // Where the design sits: the cut-off of a low- or high-pass, or the band.
 struct Place {
@@ -188,7 +188,7 @@ double stopFrequency(const Place& p, double w, std::optional<double> near) {
 }
 
 double positiveOption(const std::optional<std::string>& text, const char* option, const char* name,
-                      const std::vector<std::string_view>& units) {
+                      std::initializer_list<std::string_view> units) {
     const double value = typedValue(realOption(text, option, units));
     if (!(value > 0)) throw Refusal{std::string(name) + " must be above 0"};
     return value;

@@ -48,14 +48,15 @@ int takePrefix(std::string_view& text) {
 }
 
 std::optional<float> readReal(std::string_view text) {
-    ParsedAnswer parsed = parseAnswer(text, {FieldKind::RealField});
+    static const std::vector<FieldKind> kOneReal{FieldKind::RealField};
+    ParsedAnswer parsed = parseAnswer(text, kOneReal);
     if (parsed.failure != AnswerFailure::None) return std::nullopt;
     return std::get<float>(parsed.values.at(0));
 }
 
 } // namespace
 
-std::optional<float> parseEngineeringReal(std::string_view text, const std::vector<std::string_view>& units) {
+std::optional<float> parseEngineeringReal(std::string_view text, std::initializer_list<std::string_view> units) {
     // The answer reader ends a field at a comma and skips blanks; neither
     // belongs in one command-line value.
     if (text.empty() || text.find_first_of(", \t") != std::string_view::npos) return std::nullopt;
@@ -91,7 +92,8 @@ std::optional<float> parseEngineeringReal(std::string_view text, const std::vect
 
 std::optional<int16_t> parseDialogueInteger(std::string_view text) {
     if (text.empty() || text.find_first_of(", \t") != std::string_view::npos) return std::nullopt;
-    ParsedAnswer parsed = parseAnswer(text, {FieldKind::IntegerField});
+    static const std::vector<FieldKind> kOneInteger{FieldKind::IntegerField};
+    ParsedAnswer parsed = parseAnswer(text, kOneInteger);
     if (parsed.failure != AnswerFailure::None) return std::nullopt;
     return std::get<int16_t>(parsed.values.at(0));
 }

@@ -5,6 +5,7 @@
 // is mega, "m" milli; "K" is kilo too.
 #pragma once
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,6 @@
 // A real with an optional prefix and one of the units given (matched
 // without regard to case, e.g. {"hz"}). Nothing for a malformed number, a
 // unit not in the list, or a value beyond the 32-bit range.
-std::optional<float> parseEngineeringReal(std::string_view text, const std::vector<std::string_view>& units);
+std::optional<float> parseEngineeringReal(std::string_view text, std::initializer_list<std::string_view> units);
 // An integer as the dialogue reads it (a fraction rounds half to even).
 std::optional<int16_t> parseDialogueInteger(std::string_view text);

@@ -50,7 +50,7 @@ std::optional<analysis::Series> seriesOption(const std::optional<std::string>& t
 
 // A real as the other options read it, then the decimal that was typed (the
 // shortest one of its 32-bit value) as a double.
-double realOption(const std::string& text, const char* option, const std::vector<std::string_view>& units) {
+double realOption(const std::string& text, const char* option, std::initializer_list<std::string_view> units) {
     const std::optional<float> value = parseEngineeringReal(text, units);
     if (!value || !std::isfinite(*value))
         throw Refused{std::string("malformed number for ") + option + ": '" + text + "'"};

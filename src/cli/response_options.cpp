@@ -12,7 +12,7 @@ namespace {
 constexpr int kDefaultPoints = 201;
 constexpr double kMaxPoints = 100000;
 
-double number(const std::string& text, const char* option, const std::vector<std::string_view>& units) {
+double number(const std::string& text, const char* option, std::initializer_list<std::string_view> units) {
     const std::optional<float> value = parseEngineeringReal(text, units);
     if (!value) throw OptionRefusal{std::string("malformed number for ") + option + ": '" + text + "'"};
     return *value;
