@@ -4,7 +4,8 @@
 #    designs (doubly and singly terminated) on one core (taskset), output to
 #    /dev/null: every block declined ("N"), and every block printed to a file;
 #  - the same designs as batch lines (`lcladder design --batch`, JSON Lines
-#    to /dev/null), on one core and on all cores;
+#    to /dev/null), on one core and on all cores; and as CSV rows, which
+#    carry no key figures: the batch's own cost per line;
 #  - the same designs through the tests' literal reference computation (the
 #    arithmetic alone, in-process, from the Google Benchmark binary), and
 #    each figure above as a share of it;
@@ -70,6 +71,8 @@ printed=$(fastest sh -c "$pin '$binary' <'$work/printed' >/dev/null")
 printer_bytes=$(stat -c %s "$work/printer")
 batch1=$(fastest sh -c "$pin '$binary' design --batch '$work/batch' >/dev/null")
 batchn=$(fastest sh -c "'$binary' design --batch '$work/batch' --threads $cores >/dev/null")
+csv1=$(fastest sh -c "$pin '$binary' design --batch '$work/batch' --format csv >/dev/null")
+csvn=$(fastest sh -c "'$binary' design --batch '$work/batch' --format csv --threads $cores >/dev/null")
 
 reference=""
 if [ -x "$bench" ]; then
@@ -81,10 +84,10 @@ runs = [b for b in json.load(open(sys.argv[1]))['benchmarks'] if b.get('run_type
 print(max(b['items_per_second'] for b in runs) if runs else '')" "$work/reference.json" 2>/dev/null || true)
 fi
 
-"$py" - "$designs" "$declined" "$printed" "$printer_bytes" "$batch1" "$batchn" "$cores" "$reference" <<'PY'
+"$py" - "$designs" "$declined" "$printed" "$printer_bytes" "$batch1" "$batchn" "$cores" "$reference" "$csv1" "$csvn" <<'PY'
 import sys
 n = int(sys.argv[1])
-declined, printed, batch1, batchn = (float(sys.argv[i]) for i in (2, 3, 5, 6))
+declined, printed, batch1, batchn, csv1, csvn = (float(sys.argv[i]) for i in (2, 3, 5, 6, 9, 10))
 printer_bytes, cores = int(sys.argv[4]), int(sys.argv[7])
 reference = float(sys.argv[8]) if sys.argv[8] else None
 def line(what, seconds):
@@ -96,6 +99,8 @@ line("pipe, every block printed to a file, one core", printed)
 print(f"printer file: {printer_bytes} bytes")
 line("batch, JSON Lines, one core", batch1)
 line(f"batch, JSON Lines, {cores} threads", batchn)
+line("batch, CSV (no key figures), one core", csv1)
+line(f"batch, CSV (no key figures), {cores} threads", csvn)
 if reference:
     print(f"reference: the literal computation of the same designs in-process, {reference:,.0f} designs/s")
 else:
