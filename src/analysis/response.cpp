@@ -39,6 +39,8 @@ Dual operator*(const Dual& a, const Dual& b) { return {times(a.v, b.v), times(a.
 Complex product(const Complex& a, const Complex& b) { return times(a, b); }
 Dual product(const Dual& a, const Dual& b) { return a * b; }
 
+double sizeOf(double a) { return std::fabs(a); }
+void scale(double& a, int exponent) { a = std::ldexp(a, exponent); }
 double sizeOf(const Complex& a) { return std::max(std::fabs(a.real()), std::fabs(a.imag())); }
 double sizeOf(const Dual& a) { return std::max(sizeOf(a.v), sizeOf(a.d)); }
 void scale(Complex& a, int exponent) { a = {std::ldexp(a.real(), exponent), std::ldexp(a.imag(), exponent)}; }
@@ -168,6 +170,77 @@ template <typename T> Chain<T> chainOf(const Ladder& l, double omega, const Part
     return m;
 }
 
+// The reactance X = num/den of a lossless arm (its impedance is jX), as
+// immittance keeps a ratio: real numbers only.
+Ratio<double> reactance(const Network& n, double omega) {
+    if (n.isPart()) {
+        if (n.kind == PartKind::Inductor) return {omega * n.value, 1};
+        return {-1, omega * n.value};
+    }
+    Ratio<double> total{};
+    bool first = true;
+    for (const Network& child : n.parts) {
+        const Ratio<double> r = reactance(child, omega);
+        if (first) {
+            total = r;
+            first = false;
+        } else if (n.form == Network::Form::Series) { // reactances add
+            total = {total.num * r.den + r.num * total.den, total.den * r.den};
+        } else {                                      // jX1 jX2 / (jX1 + jX2) = j X1 X2 / (X1 + X2)
+            total = {total.num * r.num, total.num * r.den + r.num * total.den};
+        }
+        double* values[] = {&total.num, &total.den};
+        rescale(values);
+    }
+    return total;
+}
+
+// The chain product of a lossless ladder at jw, as chainOf<Complex> makes
+// it, with the imaginary B and C kept as their imaginary parts.
+Chain<Complex> losslessChainOf(const Ladder& l, double omega) {
+    double a = 1, b = 0, c = 0, d = 1, k = 1;
+    size_t arms = 0;
+    for (const Arm& arm : l.arms) {
+        const Network& n = arm.network;
+        const bool series = arm.placement == Placement::Series;
+        // A plain part: its reactance in series (wL, -1/wC) or its
+        // susceptance across (wC, -1/wL); the ratio form takes what is not
+        // a normal finite value below 2^100.
+        double x = 0;
+        bool plain = false;
+        if (n.isPart() && n.value > 0 && std::isfinite(n.value)) {
+            const double size = omega * n.value;
+            x = (n.kind == PartKind::Inductor) == series ? size : -1 / size;
+            plain = std::isfinite(size) && std::fabs(x) < 0x1p100;
+        }
+        if (plain) {
+            if (series) { // times [[1, jX], [0, 1]]
+                b += a * x;
+                d -= c * x;
+            } else {      // times [[1, 0], [jB, 1]]
+                a -= b * x;
+                c += d * x;
+            }
+        } else {
+            Ratio<double> r = reactance(n, omega);
+            double* ratio[] = {&r.num, &r.den};
+            rescale(ratio);
+            if (series) { // times [[den, j num], [0, den]] / den
+                const double a1 = a * r.den, b1 = a * r.num + b * r.den, c1 = c * r.den, d1 = d * r.den - c * r.num;
+                a = a1, b = b1, c = c1, d = d1, k *= r.den;
+            } else {      // times [[num, 0], [-j den, num]] / num
+                const double a1 = a * r.num + b * r.den, b1 = b * r.num, c1 = c * r.num - d * r.den, d1 = d * r.num;
+                a = a1, b = b1, c = c1, d = d1, k *= r.num;
+            }
+        }
+        if (++arms % 4 == 0 || arms == l.arms.size()) {
+            double* values[] = {&a, &b, &c, &d, &k};
+            rescale(values);
+        }
+    }
+    return {Complex(a, 0), Complex(0, b), Complex(0, c), Complex(d, 0), Complex(k, 0)};
+}
+
 bool atLoadLikeOpen(const End& e) { return e.kind == End::Kind::Open || e.kind == End::Kind::IdealCurrent; }
 bool atSourceLikeCurrent(const End& e) { return e.kind == End::Kind::IdealCurrent || e.kind == End::Kind::Open; }
 
@@ -237,6 +310,14 @@ Complex portTwoReflection(const Chain<Complex>& m, const Ladder& l) {
     return reflection(num, den, l.load.resistance);
 }
 
+// |num - r den|^2 / |num + r den|^2, the power of reflection.
+double reflectedPower(const Complex& num, const Complex& den, double r) {
+    const double bottom = std::norm(num + r * den);
+    if (bottom == 0) return 1;
+    const double power = std::norm(num - r * den) / bottom;
+    return std::isfinite(power) ? power : 1;
+}
+
 double cappedDb(double magnitude) {
     if (!(magnitude > 0) || !std::isfinite(magnitude)) return kMaxLossDb;
     return std::clamp(-20 * std::log10(magnitude), -kMaxLossDb, kMaxLossDb);
@@ -293,6 +374,227 @@ double ladderLossDb(const Ladder& l, double frequencyHz, const PartLosses& losse
     const Complex drive = drivePerOutput(m, l);
     if (drive == Complex(0)) return kMaxLossDb;
     return cappedDb(std::abs(transferGain(l) * m.k / drive));
+}
+
+namespace {
+
+// A plain part's immittance in the form p w + q / w: an impedance (for a
+// series arm or a series combination) or an admittance.
+bool addPart(const Network& n, bool impedance, const PartLosses& losses, Complex& p, Complex& q) {
+    if (!n.isPart() || !(n.value > 0) || !std::isfinite(n.value)) return false;
+    const bool inductor = n.kind == PartKind::Inductor;
+    const double loss = inductor ? losses.inductorQ : losses.capacitorQ;
+    // jwX (1 - j/Q) = wX (1/Q + j): the reactance and its loss together.
+    const Complex unit(loss > 0 ? 1 / loss : 0, 1), x = n.value * unit;
+    if (inductor == impedance) {
+        p += x;
+    } else {
+        q += inverse(x);
+    }
+    return std::isfinite(q.real()) && std::isfinite(q.imag());
+}
+
+} // namespace
+
+ResponseProbe::ResponseProbe(const Ladder& l, const PartLosses& losses)
+    : ladder_(l), losses_(losses), lossless_(losses.inductorQ == 0 && losses.capacitorQ == 0),
+      gain_(transferGain(l)) {
+    steps_.reserve(l.arms.size());
+    for (const Arm& arm : l.arms) {
+        Step step;
+        step.series = arm.placement == Placement::Series;
+        step.network = &arm.network;
+        const Network& n = arm.network;
+        // The parts add as impedances in a series combination (or a lone
+        // part in series), as admittances in a parallel one; the arm takes
+        // the reciprocal where the two differ.
+        const bool impedance = n.isPart() ? step.series : n.form == Network::Form::Series;
+        step.inverted = impedance != step.series;
+        bool plain = true;
+        if (n.isPart()) {
+            plain = addPart(n, impedance, losses, step.p, step.q);
+        } else {
+            for (const Network& part : n.parts) plain = plain && addPart(part, impedance, losses, step.p, step.q);
+        }
+        step.general = !plain;
+        steps_.push_back(step);
+    }
+}
+
+namespace {
+
+// Every value a finite number.
+bool finite(const Chain<Complex>& m) {
+    // Any infinity or NaN makes the sum one (the values are rescaled far
+    // below an overflow).
+    const double sum = m.a.real() + m.a.imag() + m.b.real() + m.b.imag() + m.c.real() + m.c.imag() + m.d.real() +
+                       m.d.imag() + m.k.real() + m.k.imag();
+    return std::isfinite(sum);
+}
+
+} // namespace
+
+// The power of two that brings the largest of some values near 1, once
+// they leave a wide band around it; 0 when they need none.
+int rescaleExponent(double largest) {
+    if (largest == 0 || !std::isfinite(largest) || (largest < 0x1p100 && largest > 0x1p-100)) return 0;
+    int exponent = 0;
+    std::frexp(largest, &exponent);
+    return exponent;
+}
+
+// The chain products of a probe's steps at Lanes frequencies side by
+// side (independent products keep the processor's pipelines full); where
+// a value leaves the range of a double, the general path's, which
+// rescales as it goes.
+template <size_t Lanes, typename Steps>
+void chainsOfSteps(const Steps& steps, const Ladder& l, const PartLosses& losses, bool lossless, const double* omega,
+                   Chain<Complex>* out) {
+    double inverseOmega[Lanes];
+    for (size_t j = 0; j < Lanes; ++j) inverseOmega[j] = 1 / omega[j];
+    const size_t count = steps.size();
+    if (lossless) {
+        double a[Lanes], b[Lanes], c[Lanes], d[Lanes], k[Lanes]; // B and C as their imaginary parts
+        for (size_t j = 0; j < Lanes; ++j) a[j] = 1, b[j] = 0, c[j] = 0, d[j] = 1, k[j] = 1;
+        for (size_t i = 0; i < count; ++i) {
+            const auto& s = steps[i];
+            if (s.general) {
+                for (size_t j = 0; j < Lanes; ++j) {
+                    Ratio<double> r = reactance(*s.network, omega[j]);
+                    double* ratio[] = {&r.num, &r.den};
+                    rescale(ratio);
+                    if (s.series) { // times [[den, j num], [0, den]] / den
+                        const double a1 = a[j] * r.den, b1 = a[j] * r.num + b[j] * r.den, c1 = c[j] * r.den,
+                                     d1 = d[j] * r.den - c[j] * r.num;
+                        a[j] = a1, b[j] = b1, c[j] = c1, d[j] = d1, k[j] *= r.den;
+                    } else {        // times [[num, 0], [-j den, num]] / num
+                        const double a1 = a[j] * r.num + b[j] * r.den, b1 = b[j] * r.num,
+                                     c1 = c[j] * r.num - d[j] * r.den, d1 = d[j] * r.num;
+                        a[j] = a1, b[j] = b1, c[j] = c1, d[j] = d1, k[j] *= r.num;
+                    }
+                }
+            } else {
+                // The immittance is jx; its reciprocal -j/x.
+                double x[Lanes];
+                for (size_t j = 0; j < Lanes; ++j) x[j] = s.p.imag() * omega[j] + s.q.imag() * inverseOmega[j];
+                if (s.inverted)
+                    for (size_t j = 0; j < Lanes; ++j) x[j] = -1 / x[j];
+                if (s.series) { // times [[1, jx], [0, 1]]
+                    for (size_t j = 0; j < Lanes; ++j) b[j] += a[j] * x[j], d[j] -= c[j] * x[j];
+                } else {        // times [[1, 0], [jx, 1]]
+                    for (size_t j = 0; j < Lanes; ++j) a[j] -= b[j] * x[j], c[j] += d[j] * x[j];
+                }
+            }
+            if ((i + 1) % 4 == 0 || i + 1 == count) {
+                for (size_t j = 0; j < Lanes; ++j) {
+                    const double largest = std::max(std::max(std::fabs(a[j]), std::fabs(b[j])),
+                                                    std::max(std::max(std::fabs(c[j]), std::fabs(d[j])), std::fabs(k[j])));
+                    if (const int e = rescaleExponent(largest)) {
+                        a[j] = std::ldexp(a[j], -e), b[j] = std::ldexp(b[j], -e), c[j] = std::ldexp(c[j], -e);
+                        d[j] = std::ldexp(d[j], -e), k[j] = std::ldexp(k[j], -e);
+                    }
+                }
+            }
+        }
+        for (size_t j = 0; j < Lanes; ++j) {
+            out[j] = {Complex(a[j], 0), Complex(0, b[j]), Complex(0, c[j]), Complex(d[j], 0), Complex(k[j], 0)};
+            if (!finite(out[j])) out[j] = losslessChainOf(l, omega[j]);
+        }
+        return;
+    }
+    Chain<Complex>* m = out;
+    for (size_t j = 0; j < Lanes; ++j) m[j] = {1, 0, 0, 1, 1};
+    for (size_t i = 0; i < count; ++i) {
+        const auto& s = steps[i];
+        if (s.general) {
+            for (size_t j = 0; j < Lanes; ++j) {
+                Ratio<Complex> r = immittance<Complex>(*s.network, omega[j], losses);
+                Complex* ratio[] = {&r.num, &r.den};
+                rescale(ratio);
+                const Chain<Complex>& n = m[j];
+                if (s.series) {
+                    m[j] = {times(n.a, r.den), times(n.a, r.num) + times(n.b, r.den), times(n.c, r.den),
+                            times(n.c, r.num) + times(n.d, r.den), times(n.k, r.den)};
+                } else {
+                    m[j] = {times(n.a, r.num) + times(n.b, r.den), times(n.b, r.num),
+                            times(n.c, r.num) + times(n.d, r.den), times(n.d, r.num), times(n.k, r.num)};
+                }
+            }
+        } else {
+            Complex x[Lanes];
+            for (size_t j = 0; j < Lanes; ++j) x[j] = s.p * omega[j] + s.q * inverseOmega[j];
+            if (s.inverted)
+                for (size_t j = 0; j < Lanes; ++j) x[j] = inverse(x[j]);
+            if (s.series) {
+                for (size_t j = 0; j < Lanes; ++j) m[j].b = times(m[j].a, x[j]) + m[j].b, m[j].d = times(m[j].c, x[j]) + m[j].d;
+            } else {
+                for (size_t j = 0; j < Lanes; ++j) m[j].a = m[j].a + times(m[j].b, x[j]), m[j].c = m[j].c + times(m[j].d, x[j]);
+            }
+        }
+        if ((i + 1) % 4 == 0 || i + 1 == count) {
+            for (size_t j = 0; j < Lanes; ++j) {
+                Chain<Complex>& n = m[j];
+                const double largest = std::max(std::max(sizeOf(n.a), sizeOf(n.b)),
+                                                std::max(std::max(sizeOf(n.c), sizeOf(n.d)), sizeOf(n.k)));
+                if (const int e = rescaleExponent(largest)) {
+                    scale(n.a, -e), scale(n.b, -e), scale(n.c, -e), scale(n.d, -e), scale(n.k, -e);
+                }
+            }
+        }
+    }
+    for (size_t j = 0; j < Lanes; ++j)
+        if (!finite(m[j])) m[j] = chainOf<Complex>(l, omega[j], losses);
+}
+
+// |S21|^2 and the resistive end's |S11|^2 from the chain product.
+PowerRatios powersOf(const Chain<Complex>& m, const Ladder& l, double gain) {
+    PowerRatios p;
+    Complex v1, i1;
+    inputPerOutput(m, l.load, v1, i1);
+    const Complex drive = l.source.isResistance() ? v1 + l.source.resistance * i1
+                          : atSourceLikeCurrent(l.source) ? i1
+                                                          : v1;
+    const double drivePower = std::norm(drive);
+    if (drivePower > 0) {
+        const double transmitted = gain * gain * std::norm(m.k) / drivePower;
+        p.transmitted = std::isfinite(transmitted) ? transmitted : 0;
+    }
+    // The resistive end's reflection; an ideal pair of ends reflects wholly.
+    if (l.source.isResistance()) {
+        p.reflected = reflectedPower(v1, i1, l.source.resistance);
+    } else if (l.load.isResistance()) {
+        // Zout = (d ZS + b) / (c ZS + a) with an ideal source.
+        const bool current = atSourceLikeCurrent(l.source);
+        p.reflected = reflectedPower(current ? m.d : m.b, current ? m.c : m.a, l.load.resistance);
+    }
+    return p;
+}
+
+PowerRatios ResponseProbe::at(double frequencyHz) const {
+    const double omega = angularFrequency(frequencyHz);
+    Chain<Complex> m;
+    chainsOfSteps<1>(steps_, ladder_, losses_, lossless_, &omega, &m);
+    return powersOf(m, ladder_, gain_);
+}
+
+void ResponseProbe::at(const double* frequenciesHz, PowerRatios* out, size_t count) const {
+    constexpr size_t kLanes = 4;
+    size_t i = 0;
+    for (; i + kLanes <= count; i += kLanes) {
+        double omega[kLanes];
+        for (size_t j = 0; j < kLanes; ++j) omega[j] = angularFrequency(frequenciesHz[i + j]);
+        Chain<Complex> m[kLanes];
+        chainsOfSteps<kLanes>(steps_, ladder_, losses_, lossless_, omega, m);
+        for (size_t j = 0; j < kLanes; ++j) out[i + j] = powersOf(m[j], ladder_, gain_);
+    }
+    for (; i < count; ++i) out[i] = at(frequenciesHz[i]);
+}
+
+double ResponseProbe::lossDb(double frequencyHz) const { return powerRatioDb(at(frequencyHz).transmitted); }
+
+double powerRatioDb(double ratio) {
+    if (!(ratio > 0) || !std::isfinite(ratio)) return kMaxLossDb;
+    return std::clamp(-10 * std::log10(ratio), -kMaxLossDb, kMaxLossDb);
 }
 
 } // namespace analysis
