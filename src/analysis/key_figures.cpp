@@ -31,7 +31,8 @@ namespace {
 constexpr double kHalfPi = std::numbers::pi / 2;
 // Neighbouring extremes closer than this many samples have the grid made
 // finer from there to the edge, 4 times at each step.
-constexpr int kFewestBetween = 6;
+constexpr int kStepsPerOrder = 8;
+constexpr int kFewestBetween = 3;
 constexpr int kFiner = 4;
 // A change below this share of a power is the rounding of a flat response:
 // it marks no extreme worth a refinement or a finer grid.
@@ -82,14 +83,15 @@ std::optional<size_t> crowdedFrom(const std::vector<Sample>& s) {
 // may hide a peak and a dip there, closer together than the samples.
 std::vector<size_t> slopeDips(const std::vector<Sample>& s) {
     std::vector<size_t> dips;
-    const auto slope = [&](size_t i) {
-        return (s[i].power.transmitted - s[i - 1].power.transmitted) / (s[i].phi - s[i - 1].phi);
-    };
+    std::vector<double> slope(s.size()); // from sample i - 1 to i
+    for (size_t i = 1; i < s.size(); ++i)
+        slope[i] = (s[i].power.transmitted - s[i - 1].power.transmitted) / (s[i].phi - s[i - 1].phi);
     for (size_t i = 2; i + 1 < s.size(); ++i) {
-        const double before = slope(i - 1), here = slope(i), after = slope(i + 1);
+        const double before = slope[i - 1], here = slope[i], after = slope[i + 1];
         const bool rising = before > 0 && here > 0 && after > 0, falling = before < 0 && here < 0 && after < 0;
-        if (!(rising || falling) || !changes(s[i - 1].power.transmitted, s[i].power.transmitted)) continue;
-        if (std::fabs(here) < std::fabs(before) && std::fabs(here) <= std::fabs(after)) dips.push_back(i);
+        if (!(rising || falling) || !(std::fabs(here) < std::fabs(before) && std::fabs(here) <= std::fabs(after)))
+            continue;
+        if (changes(s[i - 1].power.transmitted, s[i].power.transmitted)) dips.push_back(i);
     }
     return dips;
 }
@@ -97,7 +99,7 @@ std::vector<size_t> slopeDips(const std::vector<Sample>& s) {
 // The samples of one branch, made finer where the response needs it.
 // measure(s, from) fills in the power of every sample from s[from] on.
 template <typename Measure> std::vector<Sample> sampleBranch(const Measure& measure, int order) {
-    const int steps = 16 * std::max(order, 4);
+    const int steps = std::max(kStepsPerOrder * order, 64);
     std::vector<Sample> s;
     s.reserve(3 * steps);
     addUniform(s, 0, steps);

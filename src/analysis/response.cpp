@@ -443,13 +443,85 @@ int rescaleExponent(double largest) {
     return exponent;
 }
 
+// |S21|^2 and the resistive end's |S11|^2 from the chain product.
+PowerRatios powersOf(const Chain<Complex>& m, const Ladder& l, double gain) {
+    PowerRatios p;
+    Complex v1, i1;
+    inputPerOutput(m, l.load, v1, i1);
+    const Complex drive = l.source.isResistance() ? v1 + l.source.resistance * i1
+                          : atSourceLikeCurrent(l.source) ? i1
+                                                          : v1;
+    const double drivePower = std::norm(drive);
+    if (drivePower > 0) {
+        const double transmitted = gain * gain * std::norm(m.k) / drivePower;
+        p.transmitted = std::isfinite(transmitted) ? transmitted : 0;
+    }
+    // The resistive end's reflection; an ideal pair of ends reflects wholly.
+    if (l.source.isResistance()) {
+        p.reflected = reflectedPower(v1, i1, l.source.resistance);
+    } else if (l.load.isResistance()) {
+        // Zout = (d ZS + b) / (c ZS + a) with an ideal source.
+        const bool current = atSourceLikeCurrent(l.source);
+        p.reflected = reflectedPower(current ? m.d : m.b, current ? m.c : m.a, l.load.resistance);
+    }
+    return p;
+}
+
+// |S21|^2 and the resistive end's |S11|^2 of a lossless chain product at
+// jw: A, D real, B and C imaginary (b and c their imaginary parts), all in
+// real arithmetic. The ports' voltages and currents are (real, imaginary).
+PowerRatios losslessPowers(double a, double b, double c, double d, double k, const Ladder& l, double gain) {
+    double vr = 0, vi = 0, ir = 0, ii = 0; // per unit of the output quantity
+    if (l.load.isResistance()) {
+        const double rl = l.load.resistance;
+        vr = a * rl, vi = b, ir = d, ii = c * rl;
+    } else if (atLoadLikeOpen(l.load)) {
+        vr = a, ii = c;
+    } else {
+        vi = b, ir = d;
+    }
+    PowerRatios p;
+    double driveR = vr, driveI = vi;
+    if (l.source.isResistance()) {
+        const double rs = l.source.resistance;
+        driveR = vr + rs * ir, driveI = vi + rs * ii;
+    } else if (atSourceLikeCurrent(l.source)) {
+        driveR = ir, driveI = ii;
+    }
+    const double drivePower = driveR * driveR + driveI * driveI;
+    if (drivePower > 0) {
+        const double transmitted = gain * gain * (k * k) / drivePower;
+        p.transmitted = std::isfinite(transmitted) ? transmitted : 0;
+    }
+    // The resistive end's reflection; an ideal pair of ends reflects wholly.
+    double num = 0, den = 0;
+    if (l.source.isResistance()) {
+        const double rs = l.source.resistance, topR = vr - rs * ir, topI = vi - rs * ii;
+        num = topR * topR + topI * topI, den = drivePower;
+    } else if (l.load.isResistance()) {
+        // Zout = (d ZS + b) / (c ZS + a) with an ideal source: d / c or b / a.
+        const double rl = l.load.resistance;
+        const bool current = atSourceLikeCurrent(l.source);
+        const double zr = current ? d : 0, zi = current ? 0 : b, wr = current ? 0 : a, wi = current ? c : 0;
+        const double topR = zr - rl * wr, topI = zi - rl * wi, bottomR = zr + rl * wr, bottomI = zi + rl * wi;
+        num = topR * topR + topI * topI, den = bottomR * bottomR + bottomI * bottomI;
+    } else {
+        return p;
+    }
+    if (den != 0) {
+        const double reflected = num / den;
+        p.reflected = std::isfinite(reflected) ? reflected : 1;
+    }
+    return p;
+}
+
 // The chain products of a probe's steps at Lanes frequencies side by
 // side (independent products keep the processor's pipelines full); where
 // a value leaves the range of a double, the general path's, which
 // rescales as it goes.
 template <size_t Lanes, typename Steps>
-void chainsOfSteps(const Steps& steps, const Ladder& l, const PartLosses& losses, bool lossless, const double* omega,
-                   Chain<Complex>* out) {
+void powersOfSteps(const Steps& steps, const Ladder& l, const PartLosses& losses, bool lossless, double gain,
+                   const double* omega, PowerRatios* out) {
     double inverseOmega[Lanes];
     for (size_t j = 0; j < Lanes; ++j) inverseOmega[j] = 1 / omega[j];
     const size_t count = steps.size();
@@ -497,12 +569,16 @@ void chainsOfSteps(const Steps& steps, const Ladder& l, const PartLosses& losses
             }
         }
         for (size_t j = 0; j < Lanes; ++j) {
-            out[j] = {Complex(a[j], 0), Complex(0, b[j]), Complex(0, c[j]), Complex(d[j], 0), Complex(k[j], 0)};
-            if (!finite(out[j])) out[j] = losslessChainOf(l, omega[j]);
+            if (std::isfinite(a[j] + b[j] + c[j] + d[j] + k[j])) {
+                out[j] = losslessPowers(a[j], b[j], c[j], d[j], k[j], l, gain);
+            } else {
+                const Chain<Complex> m = losslessChainOf(l, omega[j]);
+                out[j] = losslessPowers(m.a.real(), m.b.imag(), m.c.imag(), m.d.real(), m.k.real(), l, gain);
+            }
         }
         return;
     }
-    Chain<Complex>* m = out;
+    Chain<Complex> m[Lanes];
     for (size_t j = 0; j < Lanes; ++j) m[j] = {1, 0, 0, 1, 1};
     for (size_t i = 0; i < count; ++i) {
         const auto& s = steps[i];
@@ -543,38 +619,66 @@ void chainsOfSteps(const Steps& steps, const Ladder& l, const PartLosses& losses
         }
     }
     for (size_t j = 0; j < Lanes; ++j)
-        if (!finite(m[j])) m[j] = chainOf<Complex>(l, omega[j], losses);
+        out[j] = powersOf(finite(m[j]) ? m[j] : chainOf<Complex>(l, omega[j], losses), l, gain);
 }
 
-// |S21|^2 and the resistive end's |S11|^2 from the chain product.
-PowerRatios powersOf(const Chain<Complex>& m, const Ladder& l, double gain) {
-    PowerRatios p;
-    Complex v1, i1;
-    inputPerOutput(m, l.load, v1, i1);
-    const Complex drive = l.source.isResistance() ? v1 + l.source.resistance * i1
-                          : atSourceLikeCurrent(l.source) ? i1
-                                                          : v1;
-    const double drivePower = std::norm(drive);
-    if (drivePower > 0) {
-        const double transmitted = gain * gain * std::norm(m.k) / drivePower;
-        p.transmitted = std::isfinite(transmitted) ? transmitted : 0;
+// A general arm in the lossless product: times its reactance's ratio.
+struct RealChain {
+    double a, b, c, d, k; // B and C as their imaginary parts
+};
+
+RealChain timesGeneralArm(RealChain m, const Network& n, bool series, double omega) {
+    Ratio<double> r = reactance(n, omega);
+    double* ratio[] = {&r.num, &r.den};
+    rescale(ratio);
+    if (series) // times [[den, j num], [0, den]] / den
+        return {m.a * r.den, m.a * r.num + m.b * r.den, m.c * r.den, m.d * r.den - m.c * r.num, m.k * r.den};
+    // times [[num, 0], [-j den, num]] / num
+    return {m.a * r.num + m.b * r.den, m.b * r.num, m.c * r.num - m.d * r.den, m.d * r.num, m.k * r.num};
+}
+
+// One lossless product, its values kept in registers.
+template <typename Steps>
+PowerRatios losslessPowersAt(const Steps& steps, const Ladder& l, double gain, double omega) {
+    const double inverseOmega = 1 / omega;
+    double a = 1, b = 0, c = 0, d = 1, k = 1;
+    const size_t count = steps.size();
+    for (size_t i = 0; i < count; ++i) {
+        const auto& s = steps[i];
+        if (s.general) {
+            const RealChain m = timesGeneralArm({a, b, c, d, k}, *s.network, s.series, omega);
+            a = m.a, b = m.b, c = m.c, d = m.d, k = m.k;
+        } else {
+            double x = s.p.imag() * omega + s.q.imag() * inverseOmega;
+            if (s.inverted) x = -1 / x;
+            if (s.series) {
+                b += a * x;
+                d -= c * x;
+            } else {
+                a -= b * x;
+                c += d * x;
+            }
+        }
+        if ((i + 1) % 4 == 0 || i + 1 == count) {
+            const double largest =
+                std::max(std::max(std::fabs(a), std::fabs(b)), std::max(std::max(std::fabs(c), std::fabs(d)), std::fabs(k)));
+            if (const int e = rescaleExponent(largest)) {
+                a = std::ldexp(a, -e), b = std::ldexp(b, -e), c = std::ldexp(c, -e), d = std::ldexp(d, -e);
+                k = std::ldexp(k, -e);
+            }
+        }
     }
-    // The resistive end's reflection; an ideal pair of ends reflects wholly.
-    if (l.source.isResistance()) {
-        p.reflected = reflectedPower(v1, i1, l.source.resistance);
-    } else if (l.load.isResistance()) {
-        // Zout = (d ZS + b) / (c ZS + a) with an ideal source.
-        const bool current = atSourceLikeCurrent(l.source);
-        p.reflected = reflectedPower(current ? m.d : m.b, current ? m.c : m.a, l.load.resistance);
-    }
-    return p;
+    if (std::isfinite(a + b + c + d + k)) return losslessPowers(a, b, c, d, k, l, gain);
+    const Chain<Complex> m = losslessChainOf(l, omega);
+    return losslessPowers(m.a.real(), m.b.imag(), m.c.imag(), m.d.real(), m.k.real(), l, gain);
 }
 
 PowerRatios ResponseProbe::at(double frequencyHz) const {
     const double omega = angularFrequency(frequencyHz);
-    Chain<Complex> m;
-    chainsOfSteps<1>(steps_, ladder_, losses_, lossless_, &omega, &m);
-    return powersOf(m, ladder_, gain_);
+    if (lossless_) return losslessPowersAt(steps_, ladder_, gain_, omega);
+    PowerRatios p;
+    powersOfSteps<1>(steps_, ladder_, losses_, lossless_, gain_, &omega, &p);
+    return p;
 }
 
 void ResponseProbe::at(const double* frequenciesHz, PowerRatios* out, size_t count) const {
@@ -583,9 +687,7 @@ void ResponseProbe::at(const double* frequenciesHz, PowerRatios* out, size_t cou
     for (; i + kLanes <= count; i += kLanes) {
         double omega[kLanes];
         for (size_t j = 0; j < kLanes; ++j) omega[j] = angularFrequency(frequenciesHz[i + j]);
-        Chain<Complex> m[kLanes];
-        chainsOfSteps<kLanes>(steps_, ladder_, losses_, lossless_, omega, m);
-        for (size_t j = 0; j < kLanes; ++j) out[i + j] = powersOf(m[j], ladder_, gain_);
+        powersOfSteps<kLanes>(steps_, ladder_, losses_, lossless_, gain_, omega, out + i);
     }
     for (; i < count; ++i) out[i] = at(frequenciesHz[i]);
 }
