@@ -228,3 +228,33 @@ TEST(KeyFigures, AgreeWithABruteForceMeasurementOfEveryKindOfLadder) {
         }
     }
 }
+
+// Parts of zero value, a resonator exactly at the middle of the band, a
+// shunt short and ideal ends: every figure stays a finite number.
+TEST(KeyFigures, StayFiniteOnDegenerateLadders) {
+    using namespace ladder;
+    const Network l1 = Network::part(PartKind::Inductor, 1e-6), c1 = Network::part(PartKind::Capacitor, 1e-9);
+    const double resonance = 1 / (2 * std::numbers::pi * std::sqrt(1e-15));
+    Ladder resonant;
+    resonant.source = End::resistor(50);
+    resonant.load = End::resistor(50);
+    resonant.arms.push_back({"1", Placement::Series, Network::combination(Network::Form::Parallel, {l1, l1})});
+    resonant.arms.push_back({"2", Placement::Shunt, Network::combination(Network::Form::Series, {l1, c1})});
+    Ladder zeros = resonant;
+    zeros.arms.push_back({"C3", Placement::Series, Network::part(PartKind::Capacitor, 0)});
+    zeros.arms.push_back({"L4", Placement::Shunt, Network::part(PartKind::Inductor, 0)});
+    Ladder idealEnds = resonant;
+    idealEnds.source = End::ideal(End::Kind::IdealCurrent);
+    idealEnds.load = End::ideal(End::Kind::Open);
+    const analysis::FigureRequest requests[] = {{FilterKind::LowPass, resonance, 0, 2 * resonance},
+                                                {FilterKind::BandPass, resonance, resonance / 10, resonance / 2},
+                                                {FilterKind::BandStop, resonance, resonance / 10, resonance}};
+    for (const Ladder& l : {resonant, zeros, idealEnds})
+        for (const analysis::FigureRequest& r : requests)
+            for (const analysis::PartLosses& q : {analysis::PartLosses{}, analysis::PartLosses{20, 20}}) {
+                const analysis::KeyFigures k = analysis::keyFigures(l, r, q);
+                for (double figure : {k.lossAtFcDb, k.f3dbHz, k.rippleDb, k.minReturnLossDb, *k.attenuationAtStopDb,
+                                      k.delayAtCentreS})
+                    EXPECT_TRUE(std::isfinite(figure));
+            }
+}

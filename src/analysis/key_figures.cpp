@@ -4,14 +4,15 @@
 // The pass band is sampled in the low-pass variable x = sin(phi): x = 0 is
 // the middle of the pass band (0 Hz, infinity for a high-pass, the centre
 // of a band-pass), x = 1 its edge. An equal-ripple ladder of order N has
-// its extremes pi/(2N) apart in phi, so a uniform grid of 16 N steps puts
-// some 8 samples between neighbours; an elliptic ladder crowds them towards
-// the edge, where the grid is made finer as often as the samples show it,
-// and a ripple that lossy parts have almost smoothed away leaves a place
-// where the slope nearly vanishes, where samples are added. Extremes found
-// among the samples are then refined by Brent's method (an extreme's value
-// is off by the square of its position's error, so a position to 1e-8 gives
-// the value to its last digits), the 3 dB point by Brent's root finder.
+// its extremes pi/(2N) apart in phi, so a uniform grid of 8 N steps (64 at
+// least) puts 4 or more samples between neighbours; an elliptic ladder
+// crowds them towards the edge, where the grid is made finer as often as
+// the samples show it, and a ripple that lossy parts have almost smoothed
+// away leaves a place where the slope nearly vanishes, where samples are
+// added. Extremes found among the samples are then refined by Brent's
+// method (an extreme's value is off by the square of its position's error,
+// so a position to 1e-8 gives the value to its last digits), the 3 dB
+// point by Brent's root finder.
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -29,9 +30,10 @@ using namespace ladder;
 namespace {
 
 constexpr double kHalfPi = std::numbers::pi / 2;
-// Neighbouring extremes closer than this many samples have the grid made
-// finer from there to the edge, 4 times at each step.
 constexpr int kStepsPerOrder = 8;
+constexpr int kFewestSteps = 64;
+// Neighbouring extremes closer than this many samples have the grid made
+// finer from there to the edge, kFiner times at each step.
 constexpr int kFewestBetween = 3;
 constexpr int kFiner = 4;
 // A change below this share of a power is the rounding of a flat response:
@@ -99,7 +101,7 @@ std::vector<size_t> slopeDips(const std::vector<Sample>& s) {
 // The samples of one branch, made finer where the response needs it.
 // measure(s, from) fills in the power of every sample from s[from] on.
 template <typename Measure> std::vector<Sample> sampleBranch(const Measure& measure, int order) {
-    const int steps = std::max(kStepsPerOrder * order, 64);
+    const int steps = std::max(kStepsPerOrder * order, kFewestSteps);
     std::vector<Sample> s;
     s.reserve(3 * steps);
     addUniform(s, 0, steps);
