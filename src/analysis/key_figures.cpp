@@ -113,6 +113,10 @@ template <typename Measure> std::vector<Sample> sampleBranch(const Measure& meas
         const double start = s[*from].phi;
         spacing /= kFiner;
         const int count = std::max(1, static_cast<int>(std::ceil((kHalfPi - start) / spacing)));
+        // Each finer grid covers a shorter tail (crowding grows towards the
+        // edge); one that would not is noise, which a finer grid would not
+        // settle.
+        if (count > kFiner * steps) break;
         s.resize(*from);
         addUniform(s, start, count);
         measure(s, *from);
