@@ -8,6 +8,11 @@
 // powers of two as they grow, which changes no ratio and loses no digit.
 // The group delay comes from derivatives with respect to w carried along
 // every product (dual numbers), not from differences.
+//
+// The search probe takes each arm once as p w + q / w (or its reciprocal)
+// and, for lossless parts, multiplies in real numbers; where that leaves a
+// double's range (a resonance hit exactly, a part of value 0) it falls
+// back to the ratio form for that frequency.
 #include "analysis/response.h"
 
 #include <algorithm>
@@ -195,6 +200,21 @@ Ratio<double> reactance(const Network& n, double omega) {
     return total;
 }
 
+// A general arm in the lossless product: times its reactance's ratio.
+struct RealChain {
+    double a, b, c, d, k; // B and C as their imaginary parts
+};
+
+RealChain timesGeneralArm(RealChain m, const Network& n, bool series, double omega) {
+    Ratio<double> r = reactance(n, omega);
+    double* ratio[] = {&r.num, &r.den};
+    rescale(ratio);
+    if (series) // times [[den, j num], [0, den]] / den
+        return {m.a * r.den, m.a * r.num + m.b * r.den, m.c * r.den, m.d * r.den - m.c * r.num, m.k * r.den};
+    // times [[num, 0], [-j den, num]] / num
+    return {m.a * r.num + m.b * r.den, m.b * r.num, m.c * r.num - m.d * r.den, m.d * r.num, m.k * r.num};
+}
+
 // The chain product of a lossless ladder at jw, as chainOf<Complex> makes
 // it, with the imaginary B and C kept as their imaginary parts.
 Chain<Complex> losslessChainOf(const Ladder& l, double omega) {
@@ -222,16 +242,8 @@ Chain<Complex> losslessChainOf(const Ladder& l, double omega) {
                 c += d * x;
             }
         } else {
-            Ratio<double> r = reactance(n, omega);
-            double* ratio[] = {&r.num, &r.den};
-            rescale(ratio);
-            if (series) { // times [[den, j num], [0, den]] / den
-                const double a1 = a * r.den, b1 = a * r.num + b * r.den, c1 = c * r.den, d1 = d * r.den - c * r.num;
-                a = a1, b = b1, c = c1, d = d1, k *= r.den;
-            } else {      // times [[num, 0], [-j den, num]] / num
-                const double a1 = a * r.num + b * r.den, b1 = b * r.num, c1 = c * r.num - d * r.den, d1 = d * r.num;
-                a = a1, b = b1, c = c1, d = d1, k *= r.num;
-            }
+            const RealChain m = timesGeneralArm({a, b, c, d, k}, n, series, omega);
+            a = m.a, b = m.b, c = m.c, d = m.d, k = m.k;
         }
         if (++arms % 4 == 0 || arms == l.arms.size()) {
             double* values[] = {&a, &b, &c, &d, &k};
@@ -394,35 +406,6 @@ bool addPart(const Network& n, bool impedance, const PartLosses& losses, Complex
     return std::isfinite(q.real()) && std::isfinite(q.imag());
 }
 
-} // namespace
-
-ResponseProbe::ResponseProbe(const Ladder& l, const PartLosses& losses)
-    : ladder_(l), losses_(losses), lossless_(losses.inductorQ == 0 && losses.capacitorQ == 0),
-      gain_(transferGain(l)) {
-    steps_.reserve(l.arms.size());
-    for (const Arm& arm : l.arms) {
-        Step step;
-        step.series = arm.placement == Placement::Series;
-        step.network = &arm.network;
-        const Network& n = arm.network;
-        // The parts add as impedances in a series combination (or a lone
-        // part in series), as admittances in a parallel one; the arm takes
-        // the reciprocal where the two differ.
-        const bool impedance = n.isPart() ? step.series : n.form == Network::Form::Series;
-        step.inverted = impedance != step.series;
-        bool plain = true;
-        if (n.isPart()) {
-            plain = addPart(n, impedance, losses, step.p, step.q);
-        } else {
-            for (const Network& part : n.parts) plain = plain && addPart(part, impedance, losses, step.p, step.q);
-        }
-        step.general = !plain;
-        steps_.push_back(step);
-    }
-}
-
-namespace {
-
 // Every value a finite number.
 bool finite(const Chain<Complex>& m) {
     // Any infinity or NaN makes the sum one (the values are rescaled far
@@ -431,8 +414,6 @@ bool finite(const Chain<Complex>& m) {
                        m.d.imag() + m.k.real() + m.k.imag();
     return std::isfinite(sum);
 }
-
-} // namespace
 
 // The power of two that brings the largest of some values near 1, once
 // they leave a wide band around it; 0 when they need none.
@@ -532,18 +513,8 @@ void powersOfSteps(const Steps& steps, const Ladder& l, const PartLosses& losses
             const auto& s = steps[i];
             if (s.general) {
                 for (size_t j = 0; j < Lanes; ++j) {
-                    Ratio<double> r = reactance(*s.network, omega[j]);
-                    double* ratio[] = {&r.num, &r.den};
-                    rescale(ratio);
-                    if (s.series) { // times [[den, j num], [0, den]] / den
-                        const double a1 = a[j] * r.den, b1 = a[j] * r.num + b[j] * r.den, c1 = c[j] * r.den,
-                                     d1 = d[j] * r.den - c[j] * r.num;
-                        a[j] = a1, b[j] = b1, c[j] = c1, d[j] = d1, k[j] *= r.den;
-                    } else {        // times [[num, 0], [-j den, num]] / num
-                        const double a1 = a[j] * r.num + b[j] * r.den, b1 = b[j] * r.num,
-                                     c1 = c[j] * r.num - d[j] * r.den, d1 = d[j] * r.num;
-                        a[j] = a1, b[j] = b1, c[j] = c1, d[j] = d1, k[j] *= r.num;
-                    }
+                    const RealChain m = timesGeneralArm({a[j], b[j], c[j], d[j], k[j]}, *s.network, s.series, omega[j]);
+                    a[j] = m.a, b[j] = m.b, c[j] = m.c, d[j] = m.d, k[j] = m.k;
                 }
             } else {
                 // The immittance is jx; its reciprocal -j/x.
@@ -622,21 +593,6 @@ void powersOfSteps(const Steps& steps, const Ladder& l, const PartLosses& losses
         out[j] = powersOf(finite(m[j]) ? m[j] : chainOf<Complex>(l, omega[j], losses), l, gain);
 }
 
-// A general arm in the lossless product: times its reactance's ratio.
-struct RealChain {
-    double a, b, c, d, k; // B and C as their imaginary parts
-};
-
-RealChain timesGeneralArm(RealChain m, const Network& n, bool series, double omega) {
-    Ratio<double> r = reactance(n, omega);
-    double* ratio[] = {&r.num, &r.den};
-    rescale(ratio);
-    if (series) // times [[den, j num], [0, den]] / den
-        return {m.a * r.den, m.a * r.num + m.b * r.den, m.c * r.den, m.d * r.den - m.c * r.num, m.k * r.den};
-    // times [[num, 0], [-j den, num]] / num
-    return {m.a * r.num + m.b * r.den, m.b * r.num, m.c * r.num - m.d * r.den, m.d * r.num, m.k * r.num};
-}
-
 // One lossless product, its values kept in registers.
 template <typename Steps>
 PowerRatios losslessPowersAt(const Steps& steps, const Ladder& l, double gain, double omega) {
@@ -671,6 +627,33 @@ PowerRatios losslessPowersAt(const Steps& steps, const Ladder& l, double gain, d
     if (std::isfinite(a + b + c + d + k)) return losslessPowers(a, b, c, d, k, l, gain);
     const Chain<Complex> m = losslessChainOf(l, omega);
     return losslessPowers(m.a.real(), m.b.imag(), m.c.imag(), m.d.real(), m.k.real(), l, gain);
+}
+
+} // namespace
+
+ResponseProbe::ResponseProbe(const Ladder& l, const PartLosses& losses)
+    : ladder_(l), losses_(losses), lossless_(losses.inductorQ == 0 && losses.capacitorQ == 0),
+      gain_(transferGain(l)) {
+    steps_.reserve(l.arms.size());
+    for (const Arm& arm : l.arms) {
+        Step step;
+        step.series = arm.placement == Placement::Series;
+        step.network = &arm.network;
+        const Network& n = arm.network;
+        // The parts add as impedances in a series combination (or a lone
+        // part in series), as admittances in a parallel one; the arm takes
+        // the reciprocal where the two differ.
+        const bool impedance = n.isPart() ? step.series : n.form == Network::Form::Series;
+        step.inverted = impedance != step.series;
+        bool plain = true;
+        if (n.isPart()) {
+            plain = addPart(n, impedance, losses, step.p, step.q);
+        } else {
+            for (const Network& part : n.parts) plain = plain && addPart(part, impedance, losses, step.p, step.q);
+        }
+        step.general = !plain;
+        steps_.push_back(step);
+    }
 }
 
 PowerRatios ResponseProbe::at(double frequencyHz) const {
