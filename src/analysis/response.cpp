@@ -629,6 +629,48 @@ PowerRatios losslessPowersAt(const Steps& steps, const Ladder& l, double gain, d
     return losslessPowers(m.a.real(), m.b.imag(), m.c.imag(), m.d.real(), m.k.real(), l, gain);
 }
 
+// One product with constant-Q parts, its values kept in registers.
+template <typename Steps>
+PowerRatios lossyPowersAt(const Steps& steps, const Ladder& l, const PartLosses& losses, double gain, double omega) {
+    const double inverseOmega = 1 / omega;
+    Complex a = 1, b = 0, c = 0, d = 1, k = 1;
+    const size_t count = steps.size();
+    for (size_t i = 0; i < count; ++i) {
+        const auto& s = steps[i];
+        if (s.general) {
+            Ratio<Complex> r = immittance<Complex>(*s.network, omega, losses);
+            Complex* ratio[] = {&r.num, &r.den};
+            rescale(ratio);
+            if (s.series) {
+                const Complex a1 = times(a, r.den), b1 = times(a, r.num) + times(b, r.den), c1 = times(c, r.den),
+                              d1 = times(c, r.num) + times(d, r.den);
+                a = a1, b = b1, c = c1, d = d1, k = times(k, r.den);
+            } else {
+                const Complex a1 = times(a, r.num) + times(b, r.den), b1 = times(b, r.num),
+                              c1 = times(c, r.num) + times(d, r.den), d1 = times(d, r.num);
+                a = a1, b = b1, c = c1, d = d1, k = times(k, r.num);
+            }
+        } else {
+            Complex x = s.p * omega + s.q * inverseOmega;
+            if (s.inverted) x = inverse(x);
+            if (s.series) {
+                b = times(a, x) + b;
+                d = times(c, x) + d;
+            } else {
+                a = a + times(b, x);
+                c = c + times(d, x);
+            }
+        }
+        if ((i + 1) % 4 == 0 || i + 1 == count) {
+            const double largest =
+                std::max(std::max(sizeOf(a), sizeOf(b)), std::max(std::max(sizeOf(c), sizeOf(d)), sizeOf(k)));
+            if (const int e = rescaleExponent(largest)) scale(a, -e), scale(b, -e), scale(c, -e), scale(d, -e), scale(k, -e);
+        }
+    }
+    const Chain<Complex> m{a, b, c, d, k};
+    return powersOf(finite(m) ? m : chainOf<Complex>(l, omega, losses), l, gain);
+}
+
 } // namespace
 
 ResponseProbe::ResponseProbe(const Ladder& l, const PartLosses& losses)
@@ -658,10 +700,8 @@ ResponseProbe::ResponseProbe(const Ladder& l, const PartLosses& losses)
 
 PowerRatios ResponseProbe::at(double frequencyHz) const {
     const double omega = angularFrequency(frequencyHz);
-    if (lossless_) return losslessPowersAt(steps_, ladder_, gain_, omega);
-    PowerRatios p;
-    powersOfSteps<1>(steps_, ladder_, losses_, lossless_, gain_, &omega, &p);
-    return p;
+    return lossless_ ? losslessPowersAt(steps_, ladder_, gain_, omega)
+                     : lossyPowersAt(steps_, ladder_, losses_, gain_, omega);
 }
 
 void ResponseProbe::at(const double* frequenciesHz, PowerRatios* out, size_t count) const {
