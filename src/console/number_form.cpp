@@ -126,10 +126,14 @@ void writeEightDigits(char* out, uint32_t value) {
     constexpr uint64_t kScale = 144115188076; // ceil(2^57 / 10^6)
     constexpr uint64_t kFraction = (uint64_t{1} << 57) - 1;
     uint64_t f = static_cast<uint64_t>(value) * kScale;
-    for (int i = 0; i < 8; i += 2) {
-        std::memcpy(out + i, kDigitPairs + 2 * (f >> 57), 2);
-        f = (f & kFraction) * 100;
-    }
+    // Written out step by step: the four steps are the whole cost.
+    std::memcpy(out, kDigitPairs + 2 * (f >> 57), 2);
+    f = (f & kFraction) * 100;
+    std::memcpy(out + 2, kDigitPairs + 2 * (f >> 57), 2);
+    f = (f & kFraction) * 100;
+    std::memcpy(out + 4, kDigitPairs + 2 * (f >> 57), 2);
+    f = (f & kFraction) * 100;
+    std::memcpy(out + 6, kDigitPairs + 2 * (f >> 57), 2);
 }
 
 DecimalDigits decimalDigits(float value) {

@@ -96,6 +96,13 @@ template <typename Sink> void sendNumber(Sink sink, const std::string& text) {
     sendFitted(sink, std::string_view(item, size + 1));
 }
 
+void sendPattern(BlockSink sink, std::string_view pattern, std::span<const PatternItem> items) {
+    const std::vector<PatternElement>& elements = parsedFieldPattern(pattern);
+    bool matched = true;
+    sink.block.putRendered([&](std::string& text) { matched = renderPattern(text, elements, items); });
+    if (!matched) raiseRunTimeError("Type mismatch");
+}
+
 template <typename Sink> void sendPattern(Sink sink, std::string_view pattern, std::span<const PatternItem> items) {
     const std::vector<PatternElement>& elements = parsedFieldPattern(pattern);
     // One buffer for every pattern written on this thread, so that a

@@ -4,7 +4,9 @@
 // virtual screen for tests.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 inline constexpr int kScreenWidth = 80;
@@ -62,6 +64,16 @@ public:
     // Next key press; blocks. Everything written so far is shown before it
     // waits. Throws EndOfInput when no key can ever come.
     virtual int readKey() = 0;
+    // The whole next line at once where input comes a line at a time from
+    // a pipe or a file and the line is there already: true with its text
+    // (and its line end taken) when it holds only character keys (32-126,
+    // 128-255) and at most `limit` of them, which is what typing them one
+    // by one and Enter gives; false, nothing taken, for anything else.
+    virtual bool takePlainLine(std::string& text, size_t limit) {
+        (void)text;
+        (void)limit;
+        return false;
+    }
     // Drops keys typed ahead.
     virtual void discardTypeahead() = 0;
     // One key press for "Hit any key to return to system". Line mode on a

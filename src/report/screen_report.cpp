@@ -112,7 +112,8 @@ void renderElementListing(DesignRecord& r, TextBlock& block, int16_t variant) {
         r.elementKind = elementKindAt(r, r.tableColumn, k);
         moveToColumn(block, r.listColumn);
         writePattern(block, r.elementPattern,
-                     {r.elementLetter[r.elementKind], static_cast<int16_t>(k), r.ladderValue[variant][k]});
+                     {std::string_view(r.elementLetter[r.elementKind]), static_cast<int16_t>(k),
+                      r.ladderValue[variant][k]});
         r.listColumn = static_cast<int16_t>(r.listColumn + 20);
         if (r.listColumn > 41) {
             r.listColumn = 1;
