@@ -125,6 +125,15 @@ void LineModeTerminal::putChar(unsigned char c) {
 void LineModeTerminal::putText(std::string_view text) {
     if (text.empty()) return;
     swallowEndLine_ = false;
+    // Most texts end short of column 80 and of the output limit: no line
+    // end, no flush, one piece.
+    if (text.size() <= static_cast<size_t>(kScreenWidth - column_) && pending_.size() + text.size() < kOutputLimit &&
+        !hasControlByte(text, true)) {
+        pending_.append(text);
+        if (inputIsTerminal_) currentLine_.append(text);
+        column_ += static_cast<int>(text.size());
+        return;
+    }
     while (!text.empty()) {
         // The run up to the end of the line or to the output limit, in one
         // piece; then what putChar does at that point.

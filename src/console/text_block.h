@@ -20,10 +20,16 @@ public:
 
     void put(std::string_view bytes);
     // What render(std::string&) appends to the text, counted as put counts
-    // it: rendering in place instead of into a copy first.
+    // it: rendering in place instead of into a copy first. A rendering that
+    // throws adds nothing.
     template <typename Render> void putRendered(Render&& render) {
         const size_t from = text_.size();
-        render(text_);
+        try {
+            render(text_);
+        } catch (...) {
+            text_.resize(from);
+            throw;
+        }
         count(from);
     }
     void endLine();

@@ -5,6 +5,9 @@
 // follows the screen's is the same text, sent again rather than rendered again.
 #include "report/screen_report.h"
 
+#include <algorithm>
+#include <cstring>
+#include <string_view>
 #include <type_traits>
 
 #include "console/checked_math.h"
@@ -19,22 +22,30 @@ namespace {
 bool isSingly(const DesignRecord& r) { return r.termination == Singly; }
 
 // The values a block is rendered from, as bytes, to tell whether a kept
-// block is the one asked for.
+// block is the one asked for. The storage is kept and only grows, and each
+// value is copied in place: this runs for every block shown.
 class BlockInputs {
 public:
-    void clear() { bytes_.clear(); }
+    void clear() { size_ = 0; }
     template <typename T> void add(const T& value) {
         static_assert(std::is_arithmetic_v<T>);
-        bytes_.append(reinterpret_cast<const char*>(&value), sizeof value);
+        put(&value, sizeof value);
     }
     void add(const std::string& text) {
         add(text.size());
-        bytes_.append(text);
+        put(text.data(), text.size());
     }
-    const std::string& bytes() const { return bytes_; }
+    std::string_view bytes() const { return std::string_view(data_.data(), size_); }
 
 private:
-    std::string bytes_;
+    void put(const void* bytes, size_t count) {
+        if (size_ + count > data_.size()) data_.resize(std::max(2 * data_.size(), size_ + count + 256));
+        std::memcpy(data_.data() + size_, bytes, count);
+        size_ += count;
+    }
+
+    std::string data_;
+    size_t size_ = 0;
 };
 
 // A block with the inputs it came from, and the record fields the
@@ -46,7 +57,7 @@ struct KeptBlock {
     int16_t listColumn = 0;
     int16_t elementKind = 0;
 
-    bool fits(const std::string& wanted, OutputChannel channel, int column) const {
+    bool fits(std::string_view wanted, OutputChannel channel, int column) const {
         return valid && block.startColumn() == column && (block.channel() == channel || block.plain()) &&
                inputs == wanted;
     }
