@@ -62,8 +62,10 @@ float storeReal(Real x, std::source_location where) {
 int16_t storeInteger(Real x, std::source_location where) {
     if (!std::isfinite(x)) raiseRunTimeError("Overflow", where);
     // Round to nearest, halves to even, as an integer conversion of the
-    // arithmetic does.
-    const Real rounded = std::nearbyint(x);
+    // arithmetic does: the rounding mode is never changed, so rint rounds
+    // so, and unlike nearbyint it does not save and restore the whole
+    // floating-point environment for each call.
+    const Real rounded = std::rint(x);
     if (rounded < -32768 || rounded > 32767) raiseRunTimeError("Overflow", where);
     return static_cast<int16_t>(rounded);
 }

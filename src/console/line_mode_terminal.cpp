@@ -161,6 +161,17 @@ void LineModeTerminal::putText(std::string_view text) {
     }
 }
 
+void LineModeTerminal::putLines(std::string_view text, std::span<const uint32_t> lineEnds) {
+    // This terminal's own operations, called directly.
+    size_t from = 0;
+    for (uint32_t end : lineEnds) {
+        if (end > from) LineModeTerminal::putText(text.substr(from, end - from));
+        LineModeTerminal::endLine();
+        from = end;
+    }
+    if (from < text.size()) LineModeTerminal::putText(text.substr(from));
+}
+
 void LineModeTerminal::endLine() {
     if (swallowEndLine_) {
         // Enter at the terminal already moved the cursor to the next line.

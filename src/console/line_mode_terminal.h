@@ -29,6 +29,7 @@ public:
     void putChar(unsigned char c) override;
     void putText(std::string_view text) override;
     void endLine() override;
+    void putLines(std::string_view text, std::span<const uint32_t> lineEnds) override;
     // Writes nothing: earlier text stays where it is on a pipe or a file.
     void clear() override;
     // Writes nothing: no control characters in line mode.

@@ -187,6 +187,10 @@ void endLine(TextBlock& block) { block.endLine(); }
 void moveToColumn(TextBlock& block, int n) { moveTo(BlockSink{block}, n); }
 
 void sendBlock(Console& console, OutputChannel channel, const TextBlock& block) {
+    if (channel == OutputChannel::Screen) {
+        console.screen.putLines(block.text(), block.lineEnds());
+        return;
+    }
     const std::string_view text = block.text();
     size_t from = 0;
     for (uint32_t end : block.lineEnds()) {

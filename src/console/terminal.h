@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -49,6 +50,17 @@ public:
     }
     // Column 1 of the next line, scrolling on line 24.
     virtual void endLine() = 0;
+    // Text with line ends at the given offsets into it (in order), as
+    // putText of each piece and endLine at each offset would write them.
+    virtual void putLines(std::string_view text, std::span<const uint32_t> lineEnds) {
+        size_t from = 0;
+        for (uint32_t end : lineEnds) {
+            if (end > from) putText(text.substr(from, end - from));
+            endLine();
+            from = end;
+        }
+        if (from < text.size()) putText(text.substr(from));
+    }
     // Blanks lines 1 to 24; the cursor goes to line 1, column 1.
     virtual void clear() = 0;
     virtual void bell() = 0;

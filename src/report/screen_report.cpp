@@ -38,7 +38,8 @@ public:
     std::string_view bytes() const { return std::string_view(data_.data(), size_); }
 
 private:
-    void put(const void* bytes, size_t count) {
+    // Inlined, so that the copy of a value of fixed size is a plain store.
+    [[gnu::always_inline]] void put(const void* bytes, size_t count) {
         if (size_ + count > data_.size()) data_.resize(std::max(2 * data_.size(), size_ + count + 256));
         std::memcpy(data_.data() + size_, bytes, count);
         size_ += count;
@@ -151,15 +152,24 @@ void writePrototypeBlock(DesignRecord& r, Console& console, OutputChannel channe
 }
 
 void writeVariantHeading(DesignRecord& r, Console& console, OutputChannel channel) {
-    if (isSingly(r)) {
-        writePattern(console, channel, r.singlyHeading[r.headingIndex], {numberText(r.RS)});
-        return;
+    // Rendered first and sent in one piece; a failure sends what came before it.
+    thread_local TextBlock block;
+    block.start(channel, currentColumn(console, channel));
+    try {
+        if (isSingly(r)) {
+            writePattern(block, r.singlyHeading[r.headingIndex], {numberText(r.RS)});
+        } else {
+            writeText(block, "RS=");
+            writeNumber(block, r.RS);
+            moveToColumn(block, 21);
+            writeText(block, "RL=");
+            writeNumber(block, r.RL);
+        }
+    } catch (...) {
+        sendBlock(console, channel, block);
+        throw;
     }
-    writeText(console, channel, "RS=");
-    writeNumber(console, channel, r.RS);
-    moveToColumn(console, channel, 21);
-    writeText(console, channel, "RL=");
-    writeNumber(console, channel, r.RL);
+    sendBlock(console, channel, block);
 }
 
 void showPrototypeReport(DesignRecord& r, Console& console) {
