@@ -7,15 +7,12 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "analysis/standard_values.h"
 #include "command_run.h"
+#include "ngspice_run.h"
 
 namespace {
 
@@ -28,13 +25,6 @@ Args designArgs(Args extra) {
 }
 
 std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 bool isSeriesValue(double value, analysis::Series series) { return analysis::snapToSeries(value, series) == value; }
 
@@ -200,59 +190,57 @@ struct Simulated {
     std::vector<double> lossDb, returnLossDb;
 };
 
-// ngspice in batch mode on the netlist with its sweep replaced: the
-// transducer loss from V(out) (source of 1 V behind RS, RS = RL) and the
-// return loss from V(in) (S11 = 2 V(in) - 1).
+// ngspice on the netlist with its sweep replaced: the transducer loss from
+// V(out) (source of 1 V behind RS, RS = RL) and the return loss from V(in)
+// (S11 = 2 V(in) - 1).
 Simulated simulate(const std::string& netlist, const std::string& sweep) {
-    const std::string dir =
-        std::filesystem::temp_directory_path() / ("lcladder-values-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    std::string deck = netlist;
-    const size_t ac = deck.find(".ac ");
-    EXPECT_NE(ac, std::string::npos);
-    deck.replace(ac, deck.find('\n', ac) - ac, sweep);
-    const size_t end = deck.rfind(".end\n");
-    deck.insert(end, ".control\nset wr_singlescale\nset numdgt=15\nrun\nwrdata " + dir + "/out.txt v(out) v(in)\n.endc\n");
-    std::ofstream(dir + "/deck.cir") << deck;
-    const std::string command = "ngspice -b " + dir + "/deck.cir > " + dir + "/log.txt 2>&1";
-    EXPECT_EQ(std::system(command.c_str()), 0) << readFile(dir + "/log.txt");
+    const ngspice::SimulatedRows rows = ngspice::simulateVectors(netlist, "values", {"v(out)", "v(in)"}, sweep);
     Simulated s;
-    std::istringstream rows(readFile(dir + "/out.txt"));
-    double hz, outRe, outIm, inRe, inIm;
-    while (rows >> hz >> outRe >> outIm >> inRe >> inIm) {
-        s.hz.push_back(hz);
-        s.lossDb.push_back(-20 * std::log10(2 * std::abs(std::complex<double>(outRe, outIm))));
-        s.returnLossDb.push_back(-20 * std::log10(std::abs(2.0 * std::complex<double>(inRe, inIm) - 1.0)));
+    for (size_t i = 0; i < rows.hz.size(); ++i) {
+        s.hz.push_back(rows.hz[i]);
+        s.lossDb.push_back(-20 * std::log10(2 * std::abs(rows.values[i][0])));
+        s.returnLossDb.push_back(-20 * std::log10(std::abs(2.0 * rows.values[i][1] - 1.0)));
     }
-    std::filesystem::remove_all(dir);
     return s;
 }
 
 } // namespace
 
 TEST(PartValuesCommand, NgspiceReproducesTheChosenLaddersKeyFigures) {
+    // The pass band (ripple, return loss), the walk from the middle of the
+    // band outwards to the 3 dB point, the frequency of the loss figure.
+    const double f0 = std::sqrt(900e3 * 1.1e6);
     const struct {
-        Args extra;
-        double stopHz;
-    } cases[] = {{{"--series", "E12", "--retune", "--stop", "2.5MHz"}, 2.5e6},
-                 {{"--series-l", "E6", "--series-c", "E24", "--stop", "1.7MHz"}, 1.7e6}};
-    for (const auto& [extra, stop] : cases) {
-        Args json = designArgs(extra), spice = designArgs(extra);
+        Args args;
+        double stopHz, bandFrom, bandTo, walkFrom, walkTo, centreHz;
+    } cases[] = {
+        {designArgs({"--series", "E12", "--retune", "--stop", "2.5MHz"}), 2.5e6, 50, 1e6, 50, 2e6, 1e6},
+        {designArgs({"--series-l", "E6", "--series-c", "E24", "--stop", "1.7MHz"}), 1.7e6, 50, 1e6, 50, 2e6, 1e6},
+        // Band-pass resonators rounded to standard values, the ripple wrecked by it.
+        {{"design", "--bandpass", "-n", "3", "--ripple", "0.5", "--rs", "50", "--rl", "50", "--f1", "900k", "--f2",
+          "1.1MHz", "--series", "E24", "--stop", "1.5MHz"},
+         1.5e6, 900e3, 1.1e6, f0, 2.2e6, f0},
+    };
+    for (const auto& c : cases) {
+        Args json = c.args, spice = c.args;
         json.insert(json.end(), {"--format", "json"});
         const nlohmann::json j = nlohmann::json::parse(command::run(json).out);
         for (int variant = 1; variant <= 2; ++variant) {
-            SCOPED_TRACE(extra[0] + " " + extra[1] + " variant " + std::to_string(variant));
+            SCOPED_TRACE(c.args[1] + " " + c.args[c.args.size() - 3] + " variant " + std::to_string(variant));
             Args spiceVariant = spice;
             spiceVariant.insert(spiceVariant.end(), {"--format", "spice", "--variant", std::to_string(variant)});
             const command::Result netlist = command::run(spiceVariant);
             ASSERT_EQ(netlist.status, 0);
             const nlohmann::json& figures = j["variants"][variant - 1]["figures"];
-            // The pass band densely, ending exactly at Fc; then up to 2 Fc.
-            const Simulated pass = simulate(netlist.out, ".ac lin 20001 50 1e6");
-            const Simulated beyond = simulate(netlist.out, ".ac lin 20001 1e6 2e6");
+            const auto sweep = [](int points, double from, double to) {
+                return ".ac lin " + std::to_string(points) + " " + std::to_string(from) + " " + std::to_string(to);
+            };
+            const Simulated pass = simulate(netlist.out, sweep(20001, c.bandFrom, c.bandTo));
+            const Simulated walk = simulate(netlist.out, sweep(40001, c.walkFrom, c.walkTo));
+            const Simulated centre = simulate(netlist.out, sweep(1, c.centreHz, c.centreHz));
             ASSERT_EQ(pass.hz.size(), 20001u);
-            EXPECT_NEAR(pass.hz.back(), 1e6, 1e-3);
-            EXPECT_NEAR(pass.lossDb.back(), figures["loss_at_fc_db"].get<double>(), 1e-4);
+            ASSERT_EQ(centre.hz.size(), 1u);
+            EXPECT_NEAR(centre.lossDb[0], figures["loss_at_fc_db"].get<double>(), 1e-4);
             const double passMin = *std::min_element(pass.lossDb.begin(), pass.lossDb.end());
             double peak = -1e300;
             for (size_t i = 1; i + 1 < pass.lossDb.size(); ++i)
@@ -263,13 +251,12 @@ TEST(PartValuesCommand, NgspiceReproducesTheChosenLaddersKeyFigures) {
                         figures["min_return_loss_db"].get<double>(), 1e-3);
             const double level = passMin + 3.01;
             double f3db = 0;
-            const Simulated& walk = pass.lossDb.back() >= level ? pass : beyond;
             for (size_t i = 1; i < walk.hz.size() && f3db == 0; ++i)
                 if (walk.lossDb[i] >= level && walk.lossDb[i - 1] < level)
                     f3db = walk.hz[i - 1] + (walk.hz[i] - walk.hz[i - 1]) * (level - walk.lossDb[i - 1]) /
                                                 (walk.lossDb[i] - walk.lossDb[i - 1]);
             EXPECT_NEAR(f3db, figures["f3db_hz"].get<double>(), 1e-5 * f3db);
-            const Simulated atStop = simulate(netlist.out, ".ac lin 1 " + std::to_string(stop) + " " + std::to_string(stop));
+            const Simulated atStop = simulate(netlist.out, sweep(1, c.stopHz, c.stopHz));
             ASSERT_EQ(atStop.hz.size(), 1u);
             EXPECT_NEAR(atStop.lossDb[0], figures["attenuation_at_stop_db"].get<double>(), 1e-4);
         }
