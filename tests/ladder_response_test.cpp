@@ -8,7 +8,9 @@
 #include <numbers>
 
 #include "analysis/response.h"
+#include "cli/band_design.h"
 #include "cli/closed_form_design.h"
+#include "cli/engine_design.h"
 
 namespace {
 
@@ -174,6 +176,62 @@ TEST(ResponseEngine, NoInfinityOrNanAtZerosPolesAndExtremes) {
     }
     l.load = End::ideal(End::Kind::Short);
     for (const auto& p : ladderResponse(l, {0, 1e3})) EXPECT_TRUE(finite(p));
+}
+
+
+// The search probe's real arithmetic (lossless), its sums of parts and its
+// frequencies side by side against the full response's ratio form: plain
+// parts, resonator arms, combinations of combinations, parts of value 0
+// and ideal ends, at 0 Hz, at exact resonances and far outside the band.
+TEST(ResponseEngine, SearchProbeGivesTheFullResponsesPowers) {
+    using namespace ladder;
+    std::vector<Ladder> ladders;
+    ladders.push_back(designOf(kCases[2]).variants[0]);
+    ladders.push_back(designOf(kCases[5]).variants[1]); // singly terminated, a short or an open end
+    const Band band{9e6, 11e6, std::sqrt(99e12), 2e6};
+    DesignAnswers a;
+    a.N = 5;
+    a.Am = 0.5f;
+    ladders.push_back(std::get<Design>(designBand(a, FilterKind::BandStop, band)).variants[0]);
+    EngineAnswers e;
+    e.request.response = synthesis::Response::Elliptic;
+    e.request.order = 5;
+    e.request.rippleDb = 0.1;
+    e.request.attenuationDb = 50;
+    const EngineDesign elliptic = designWithEngine(e);
+    ladders.push_back(bandDesignOf(elliptic.design, elliptic.normalised, FilterKind::BandPass, band).variants[1]);
+    Ladder odd = ladders[0];
+    odd.arms.push_back({"C9", Placement::Series, Network::part(PartKind::Capacitor, 0)});
+    odd.source = End::ideal(End::Kind::IdealCurrent);
+    ladders.push_back(odd);
+    Ladder voltage = ladders[0];
+    voltage.source = End::ideal(End::Kind::IdealVoltage);
+    ladders.push_back(voltage);
+
+    const double resonance = std::sqrt(99e12);
+    const std::vector<double> hz{0, 1e3, 3e5, 1e6, 1.3e6, 9e6, resonance, 10.5e6, 1e9, 1e15};
+    for (size_t n = 0; n < ladders.size(); ++n) {
+        for (const analysis::PartLosses& q : {analysis::PartLosses{}, analysis::PartLosses{40, 0}, analysis::PartLosses{25, 300}}) {
+            const analysis::ResponseProbe probe(ladders[n], q);
+            const std::vector<analysis::ResponsePoint> full = ladderResponse(ladders[n], hz, q);
+            std::vector<analysis::PowerRatios> sideBySide(hz.size());
+            probe.at(hz.data(), sideBySide.data(), hz.size());
+            for (size_t i = 0; i < hz.size(); ++i) {
+                SCOPED_TRACE("ladder " + std::to_string(n) + " at " + std::to_string(hz[i]) + " Hz, Q " +
+                             std::to_string(q.inductorQ) + " and " + std::to_string(q.capacitorQ));
+                const analysis::PowerRatios one = probe.at(hz[i]);
+                EXPECT_EQ(one.transmitted, sideBySide[i].transmitted);
+                EXPECT_EQ(one.reflected, sideBySide[i].reflected);
+                // The resistive end's reflection, as returnLossDb takes it.
+                const auto& l = ladders[n];
+                const double reflected = l.source.isResistance() || !l.load.isResistance() ? std::norm(full[i].s11)
+                                                                                           : std::norm(full[i].s22);
+                EXPECT_NEAR(one.transmitted, std::norm(full[i].s21), 1e-11 * std::max(std::norm(full[i].s21), 1e-30));
+                EXPECT_NEAR(one.reflected, reflected, 1e-11);
+                EXPECT_NEAR(analysis::powerRatioDb(one.transmitted), full[i].lossDb, 1e-9);
+            }
+        }
+    }
 }
 
 } // namespace

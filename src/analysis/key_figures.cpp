@@ -1,18 +1,26 @@
 // The key figures of a ladder, measured on its response (never taken from
 // the ideal formula), so that lossy parts and rounded values show.
 //
-// The pass band is sampled in the low-pass variable x = sin(phi), phi
-// uniform on [0, pi/2]: x = 0 is the middle of the pass band (0 Hz, infinity
-// for a high-pass, the centre of a band-pass), x = 1 its edge, and the
-// samples crowd towards the edge as the ripples of a Chebyshev ladder do.
-// Extremes found among the samples are then refined by golden-section
-// search, the 3 dB point by bisection.
+// The pass band is sampled in the low-pass variable x = sin(phi): x = 0 is
+// the middle of the pass band (0 Hz, infinity for a high-pass, the centre
+// of a band-pass), x = 1 its edge. An equal-ripple ladder of order N has
+// its extremes pi/(2N) apart in phi, so a uniform grid of 8 N steps (64 at
+// least) puts 4 or more samples between neighbours; an elliptic ladder
+// crowds them towards the edge, where the grid is made finer as often as
+// the samples show it, and a ripple that lossy parts have almost smoothed
+// away leaves a place where the slope nearly vanishes, where samples are
+// added. Extremes found among the samples are then refined by Brent's
+// method (an extreme's value is off by the square of its position's error,
+// so a position to 1e-8 gives the value to its last digits), the 3 dB
+// point by Brent's root finder.
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <numbers>
+#include <optional>
+#include <vector>
 
 #include "analysis/band_variable.h"
+#include "analysis/bracketed_search.h"
 #include "analysis/response.h"
 
 namespace analysis {
@@ -21,34 +29,140 @@ using namespace ladder;
 
 namespace {
 
-// A Chebyshev ladder of order 12 has its extremes pi/24 apart in phi: 401
-// samples put some 17 between neighbours, enough to bracket each one for
-// the refinement.
-constexpr int kSamples = 401;
 constexpr double kHalfPi = std::numbers::pi / 2;
+constexpr int kStepsPerOrder = 8;
+constexpr int kFewestSteps = 64;
+// Neighbouring extremes closer than this many samples have the grid made
+// finer from there to the edge, kFiner times at each step.
+constexpr int kFewestBetween = 3;
+constexpr int kFiner = 4;
+// A change below this share of a power is the rounding of a flat response:
+// it marks no extreme worth a refinement or a finer grid.
+constexpr double kRounding = 1e-12;
 
-// The maximum of f on [a, b] (f unimodal there), by golden-section search.
-double maximumOn(const std::function<double(double)>& f, double a, double b) {
-    const double ratio = (std::sqrt(5.0) - 1) / 2;
-    double c = b - ratio * (b - a), d = a + ratio * (b - a);
-    double fc = f(c), fd = f(d);
-    for (int i = 0; i < 80 && b - a > 1e-15; ++i) {
-        if (fc > fd) {
-            b = d, d = c, fd = fc;
-            c = b - ratio * (b - a), fc = f(c);
-        } else {
-            a = c, c = d, fc = fd;
-            d = a + ratio * (b - a), fd = f(d);
-        }
+struct Sample {
+    double phi = 0, x = 0; // x = sin(phi)
+    PowerRatios power;
+};
+
+// count + 1 samples from phi = start to the edge, evenly spaced; their
+// sines by rotation, which is exact enough for where a sample lies.
+void addUniform(std::vector<Sample>& s, double start, int count) {
+    const double step = (kHalfPi - start) / count, sinStep = std::sin(step), cosStep = std::cos(step);
+    double sine = std::sin(start), cosine = std::cos(start);
+    for (int i = 0; i < count; ++i) {
+        s.push_back({start + step * i, sine, {}});
+        const double next = sine * cosStep + cosine * sinStep;
+        cosine = cosine * cosStep - sine * sinStep;
+        sine = next;
     }
-    return std::max({fc, fd, f(a), f(b)});
+    s.push_back({kHalfPi, 1, {}});
 }
 
-double phiAt(int i) { return kHalfPi * i / (kSamples - 1); }
+bool changes(double from, double to) { return std::fabs(to - from) > kRounding * std::max(std::fabs(from), std::fabs(to)); }
 
-struct Branch {
-    std::vector<double> loss, returnLoss;
-};
+// The first sample of the crowded part of a branch: before the first pair
+// of extremes of the transmission that are fewer than kFewestBetween
+// samples apart (or that close to the edge); none if there is no such pair.
+std::optional<size_t> crowdedFrom(const std::vector<Sample>& s) {
+    std::optional<size_t> last;
+    for (size_t i = 1; i + 1 < s.size(); ++i) {
+        const double before = s[i].power.transmitted - s[i - 1].power.transmitted,
+                     after = s[i + 1].power.transmitted - s[i].power.transmitted;
+        if ((before > 0) == (after > 0) || before == 0 || after == 0) continue;
+        if (!changes(s[i - 1].power.transmitted, s[i].power.transmitted) &&
+            !changes(s[i].power.transmitted, s[i + 1].power.transmitted))
+            continue;
+        if (last && i - *last < kFewestBetween) return *last > 0 ? *last - 1 : 0;
+        last = i;
+    }
+    if (last && s.size() - 1 - *last < kFewestBetween / 2) return *last > 0 ? *last - 1 : 0;
+    return std::nullopt;
+}
+
+// The places inside a rising or falling stretch where the slope is least,
+// as the interval from sample i - 1 to i: a ripple almost smoothed away
+// may hide a peak and a dip there, closer together than the samples.
+std::vector<size_t> slopeDips(const std::vector<Sample>& s) {
+    std::vector<size_t> dips;
+    std::vector<double> slope(s.size()); // from sample i - 1 to i
+    for (size_t i = 1; i < s.size(); ++i)
+        slope[i] = (s[i].power.transmitted - s[i - 1].power.transmitted) / (s[i].phi - s[i - 1].phi);
+    for (size_t i = 2; i + 1 < s.size(); ++i) {
+        const double before = slope[i - 1], here = slope[i], after = slope[i + 1];
+        const bool rising = before > 0 && here > 0 && after > 0, falling = before < 0 && here < 0 && after < 0;
+        if (!(rising || falling) || !(std::fabs(here) < std::fabs(before) && std::fabs(here) <= std::fabs(after)))
+            continue;
+        if (changes(s[i - 1].power.transmitted, s[i].power.transmitted)) dips.push_back(i);
+    }
+    return dips;
+}
+
+// The samples of one branch, made finer where the response needs it.
+// measure(s, from) fills in the power of every sample from s[from] on.
+template <typename Measure> std::vector<Sample> sampleBranch(const Measure& measure, int order) {
+    const int steps = std::max(kStepsPerOrder * order, kFewestSteps);
+    std::vector<Sample> s;
+    s.reserve(3 * steps);
+    addUniform(s, 0, steps);
+    measure(s, 0);
+    double spacing = kHalfPi / steps;
+    for (int level = 0; level < 10 && spacing > 1e-7; ++level) {
+        const std::optional<size_t> from = crowdedFrom(s);
+        if (!from) break;
+        const double start = s[*from].phi;
+        spacing /= kFiner;
+        const int count = std::max(1, static_cast<int>(std::ceil((kHalfPi - start) / spacing)));
+        // Each finer grid covers a shorter tail (crowding grows towards the
+        // edge); one that would not is noise, which a finer grid would not
+        // settle.
+        if (count > kFiner * steps) break;
+        s.resize(*from);
+        addUniform(s, start, count);
+        measure(s, *from);
+    }
+    const std::vector<size_t> dips = slopeDips(s);
+    if (dips.empty()) return s;
+    // kFiner - 1 more samples in the interval of each dip and in both of
+    // its neighbours, measured at the end and then merged in order.
+    std::vector<bool> finer(s.size(), false); // the interval ending at sample i
+    for (size_t i : dips)
+        for (size_t j = i - 1; j <= i + 1; ++j) finer[j] = true;
+    const size_t known = s.size();
+    for (size_t i = 1; i < known; ++i)
+        if (finer[i])
+            for (int k = 1; k < kFiner; ++k) {
+                const double phi = s[i - 1].phi + (s[i].phi - s[i - 1].phi) * k / kFiner;
+                s.push_back({phi, std::sin(phi), {}});
+            }
+    measure(s, known);
+    std::sort(s.begin(), s.end(), [](const Sample& a, const Sample& b) { return a.phi < b.phi; });
+    return s;
+}
+
+// A point just inside an end of the band, from where the response shows
+// which way it goes at the end.
+double nearEnd(double end, double inner) { return end + (inner - end) * 1e-6; }
+
+// The largest value of f near sample i, a local maximum of value(sample).
+// At an end of the band the largest is the end itself unless f still rises
+// just inside it. A maximum among flat samples is the rounding of a flat
+// response: its sample is the value.
+template <typename F, typename V> Extreme refinedMaximum(const F& f, const V& value, const std::vector<Sample>& s, size_t i) {
+    const size_t n = s.size();
+    const double here = value(s[i]);
+    if (i > 0 && i + 1 < n) {
+        const double before = value(s[i - 1]), after = value(s[i + 1]);
+        if (!changes(before, here) && !changes(here, after)) return {s[i].phi, here};
+        return largestNear(f, s[i - 1].phi, before, s[i].phi, here, s[i + 1].phi, after);
+    }
+    const size_t inner = i == 0 ? 1 : n - 2;
+    const double near = nearEnd(s[i].phi, s[inner].phi), nearValue = f(near);
+    if (!(nearValue > here)) return {s[i].phi, here};
+    const double innerValue = value(s[inner]);
+    return i == 0 ? largestNear(f, s[i].phi, here, near, nearValue, s[inner].phi, innerValue)
+                  : largestNear(f, s[inner].phi, innerValue, near, nearValue, s[i].phi, here);
+}
 
 } // namespace
 
@@ -60,75 +174,109 @@ KeyFigures keyFigures(const Ladder& l, const FigureRequest& r, const PartLosses&
     if (r.filter != FilterKind::HighPass && r.filter != FilterKind::BandStop)
         k.delayAtCentreS = ladderResponse(l, {frequencyAtVariable(r, 0, true)}, losses).front().groupDelayS;
 
-    std::vector<Branch> branches;
-    for (bool upper : {true, false}) {
-        if (!upper && !hasTwoBranches(r.filter)) break;
-        std::vector<double> frequencies(kSamples);
-        for (int i = 0; i < kSamples; ++i) frequencies[i] = frequencyAtVariable(r, std::sin(phiAt(i)), upper);
-        Branch b;
-        for (const ResponsePoint& p : ladderResponse(l, frequencies, losses)) {
-            b.loss.push_back(p.lossDb);
-            b.returnLoss.push_back(p.returnLossDb);
-        }
-        branches.push_back(std::move(b));
-    }
-
-    // Refines the largest of f's sample values near sample i of a branch.
-    auto refined = [&](bool upper, int i, const std::function<double(const ResponsePoint&)>& f) {
-        const auto at = [&](double phi) {
-            return f(ladderResponse(l, {frequencyAtVariable(r, std::sin(phi), upper)}, losses).front());
-        };
-        return maximumOn(at, phiAt(std::max(i - 1, 0)), phiAt(std::min(i + 1, kSamples - 1)));
+    const ResponseProbe probe(l, losses);
+    const int order = static_cast<int>(l.arms.size());
+    // The 3 dB point is sought on the first branch: the upper side of a
+    // band-pass, the lower of a band-stop.
+    const bool searchUpper = r.filter != FilterKind::BandStop;
+    std::vector<Sample> searched;
+    // The loss peaks of the searched branch: sample, place and height.
+    struct Peak {
+        size_t sample;
+        double phi, lossDb;
     };
-    const auto minusLoss = [](const ResponsePoint& p) { return -p.lossDb; };
-    const auto plusLoss = [](const ResponsePoint& p) { return p.lossDb; };
-    const auto minusReturnLoss = [](const ResponsePoint& p) { return -p.returnLossDb; };
+    std::vector<Peak> peaks;
 
     double passMin = kMaxLossDb, largestPeak = -kMaxLossDb, returnMin = kMaxLossDb;
-    for (size_t n = 0; n < branches.size(); ++n) {
-        const bool upper = n == 0;
-        const Branch& b = branches[n];
+    for (bool upper : {true, false}) {
+        if (!upper && !hasTwoBranches(r.filter)) break;
+        const auto at = [&](double p) { return probe.at(frequencyAtVariable(r, std::sin(p), upper)); };
+        const auto measure = [&](std::vector<Sample>& samples, size_t from) {
+            const size_t count = samples.size() - from;
+            std::vector<double> hz(count);
+            std::vector<PowerRatios> power(count);
+            for (size_t i = 0; i < count; ++i) hz[i] = frequencyAtVariable(r, samples[from + i].x, upper);
+            probe.at(hz.data(), power.data(), count);
+            for (size_t i = 0; i < count; ++i) samples[from + i].power = power[i];
+        };
+        const std::vector<Sample> s = sampleBranch(measure, order);
+        const auto plusT = [&](double p) { return at(p).transmitted; };
+        const auto minusT = [&](double p) { return -at(p).transmitted; };
+        const auto plusR = [&](double p) { return at(p).reflected; };
+        const auto t = [](const Sample& x) { return x.power.transmitted; };
+        const auto minusTOf = [](const Sample& x) { return -x.power.transmitted; };
+        const auto rho = [](const Sample& x) { return x.power.reflected; };
         // Every local minimum of the loss and of the return loss is refined,
         // not only the lowest sample: an equal-ripple ladder has several
         // almost equal ones, and the samples need not pick the lowest.
-        for (int i = 0; i < kSamples; ++i) {
-            const bool first = i == 0, last = i + 1 == kSamples;
-            if ((first || b.loss[i] <= b.loss[i - 1]) && (last || b.loss[i] < b.loss[i + 1]))
-                passMin = std::min(passMin, -refined(upper, i, minusLoss));
-            if ((first || b.returnLoss[i] <= b.returnLoss[i - 1]) && (last || b.returnLoss[i] < b.returnLoss[i + 1]))
-                returnMin = std::min(returnMin, -refined(upper, i, minusReturnLoss));
+        const size_t n = s.size();
+        for (size_t i = 0; i < n; ++i) {
+            const bool first = i == 0, last = i + 1 == n;
+            if ((first || t(s[i]) >= t(s[i - 1])) && (last || t(s[i]) > t(s[i + 1])))
+                passMin = std::min(passMin, powerRatioDb(refinedMaximum(plusT, t, s, i).value));
+            if ((first || rho(s[i]) >= rho(s[i - 1])) && (last || rho(s[i]) > rho(s[i + 1])))
+                returnMin = std::min(returnMin, powerRatioDb(refinedMaximum(plusR, rho, s, i).value));
         }
         // Local maxima inside the band, and the middle of the band if the
-        // loss falls away from it; never the edge, where the loss is rising.
-        for (int i = 0; i + 1 < kSamples; ++i) {
-            const bool peak = b.loss[i] > b.loss[i + 1] && (i == 0 || b.loss[i] >= b.loss[i - 1]);
-            if (peak) largestPeak = std::max(largestPeak, refined(upper, i, plusLoss));
+        // loss falls away from it, however soon it rises again; never the
+        // edge, where the loss is rising.
+        const bool middlePeak = t(s[0]) < t(s[1]) || plusT(nearEnd(s[0].phi, s[1].phi)) > t(s[0]);
+        for (size_t i = 0; i + 1 < n; ++i) {
+            const bool peak = i == 0 ? middlePeak : t(s[i]) < t(s[i + 1]) && t(s[i]) <= t(s[i - 1]);
+            if (!peak) continue;
+            // The middle's samples alone may miss a peak just inside it.
+            const Extreme e =
+                i > 0 || t(s[0]) < t(s[1]) ? refinedMaximum(minusT, minusTOf, s, i) : Extreme{0, -t(s[0])};
+            const double height = powerRatioDb(-e.value);
+            largestPeak = std::max(largestPeak, height);
+            if (upper == searchUpper) peaks.push_back({i, e.at, height});
         }
+        if (upper == searchUpper) searched = s;
     }
     k.minReturnLossDb = returnMin;
     // Below 1e-9 dB a "ripple" is the rounding of a flat loss.
     k.rippleDb = largestPeak > passMin + 1e-9 ? largestPeak - passMin : 0;
 
-    // From the middle of the pass band outwards on the first branch (the
-    // upper side of a band-pass, the lower of a band-stop) until the loss
-    // reaches the 3 dB level; then bisection between the two samples.
-    const bool upper = r.filter != FilterKind::BandStop;
+    // From the middle of the pass band outwards until the loss reaches the
+    // 3 dB level: a sample at or above it, or a peak between samples that
+    // rises above it; then the root between the last point below and it.
     const double level = passMin + 3.01;
-    const auto lossAt = [&](double x) { return ladderLossDb(l, frequencyAtVariable(r, x, upper), losses); };
-    // The pass band's samples are at hand on that branch; beyond its edge
-    // the search steps on by 1 % at a time.
-    const std::vector<double>& sampled = branches[upper || !hasTwoBranches(r.filter) ? 0 : 1].loss;
-    double before = 0;
-    for (int i = 0; i < kSamples + 1400; ++i) {
-        const double x = i < kSamples ? std::sin(phiAt(i)) : std::pow(1.01, i - kSamples + 1);
-        if ((i < kSamples ? sampled[i] : lossAt(x)) >= level) {
-            double a = before, b = x;
-            for (int step = 0; step < 200 && b - a > 1e-15 * b; ++step) {
-                const double middle = (a + b) / 2;
-                (lossAt(middle) >= level ? b : a) = middle;
+    // A power well above the level's is below it in dB without a logarithm.
+    const double clearlyBelow = std::pow(10.0, -level / 10) * (1 + 1e-9);
+    const auto excess = [&](double x) { return probe.lossDb(frequencyAtVariable(r, x, searchUpper)) - level; };
+    const auto excessOf = [&](double power) { return power > clearlyBelow ? -1.0 : powerRatioDb(power) - level; };
+    const auto crossing = [&](double below, double x, double excessAtX) {
+        return frequencyAtVariable(r, rootBetween(excess, below, excess(below), x, excessAtX), searchUpper);
+    };
+    if (excessOf(searched[0].power.transmitted) >= 0) {
+        k.f3dbHz = frequencyAtVariable(r, 0, searchUpper);
+        return k;
+    }
+    size_t firstPeak = 0;
+    for (size_t i = 1; i < searched.size(); ++i) {
+        const double from = searched[i - 1].phi, to = searched[i].phi, below = searched[i - 1].x;
+        while (firstPeak < peaks.size() && peaks[firstPeak].sample + 1 < i) ++firstPeak;
+        for (size_t j = firstPeak; j < peaks.size() && peaks[j].sample <= i; ++j) {
+            const Peak& p = peaks[j];
+            if (p.phi > from && p.phi < to && p.lossDb >= level) {
+                k.f3dbHz = crossing(below, std::sin(p.phi), p.lossDb - level);
+                return k;
             }
-            k.f3dbHz = frequencyAtVariable(r, (a + b) / 2, upper);
-            break;
+        }
+        const double e = excessOf(searched[i].power.transmitted);
+        if (e >= 0) {
+            k.f3dbHz = crossing(below, searched[i].x, e);
+            return k;
+        }
+    }
+    // Beyond the band's edge the search steps on by 1 % at a time.
+    double before = 1;
+    for (int step = 1; step <= 1400; ++step) {
+        const double x = std::pow(1.01, step);
+        const double e = excessOf(probe.at(frequencyAtVariable(r, x, searchUpper)).transmitted);
+        if (e >= 0) {
+            k.f3dbHz = crossing(before, x, e);
+            return k;
         }
         before = x;
     }

@@ -8,6 +8,11 @@
 // powers of two as they grow, which changes no ratio and loses no digit.
 // The group delay comes from derivatives with respect to w carried along
 // every product (dual numbers), not from differences.
+//
+// The search probe takes each arm once as p w + q / w (or its reciprocal)
+// and, for lossless parts, multiplies in real numbers; where that leaves a
+// double's range (a resonance hit exactly, a part of value 0) it falls
+// back to the ratio form for that frequency.
 #include "analysis/response.h"
 
 #include <algorithm>
@@ -39,6 +44,8 @@ Dual operator*(const Dual& a, const Dual& b) { return {times(a.v, b.v), times(a.
 Complex product(const Complex& a, const Complex& b) { return times(a, b); }
 Dual product(const Dual& a, const Dual& b) { return a * b; }
 
+double sizeOf(double a) { return std::fabs(a); }
+void scale(double& a, int exponent) { a = std::ldexp(a, exponent); }
 double sizeOf(const Complex& a) { return std::max(std::fabs(a.real()), std::fabs(a.imag())); }
 double sizeOf(const Dual& a) { return std::max(sizeOf(a.v), sizeOf(a.d)); }
 void scale(Complex& a, int exponent) { a = {std::ldexp(a.real(), exponent), std::ldexp(a.imag(), exponent)}; }
@@ -168,6 +175,84 @@ template <typename T> Chain<T> chainOf(const Ladder& l, double omega, const Part
     return m;
 }
 
+// The reactance X = num/den of a lossless arm (its impedance is jX), as
+// immittance keeps a ratio: real numbers only.
+Ratio<double> reactance(const Network& n, double omega) {
+    if (n.isPart()) {
+        if (n.kind == PartKind::Inductor) return {omega * n.value, 1};
+        return {-1, omega * n.value};
+    }
+    Ratio<double> total{};
+    bool first = true;
+    for (const Network& child : n.parts) {
+        const Ratio<double> r = reactance(child, omega);
+        if (first) {
+            total = r;
+            first = false;
+        } else if (n.form == Network::Form::Series) { // reactances add
+            total = {total.num * r.den + r.num * total.den, total.den * r.den};
+        } else {                                      // jX1 jX2 / (jX1 + jX2) = j X1 X2 / (X1 + X2)
+            total = {total.num * r.num, total.num * r.den + r.num * total.den};
+        }
+        double* values[] = {&total.num, &total.den};
+        rescale(values);
+    }
+    return total;
+}
+
+// A general arm in the lossless product: times its reactance's ratio.
+struct RealChain {
+    double a, b, c, d, k; // B and C as their imaginary parts
+};
+
+RealChain timesGeneralArm(RealChain m, const Network& n, bool series, double omega) {
+    Ratio<double> r = reactance(n, omega);
+    double* ratio[] = {&r.num, &r.den};
+    rescale(ratio);
+    if (series) // times [[den, j num], [0, den]] / den
+        return {m.a * r.den, m.a * r.num + m.b * r.den, m.c * r.den, m.d * r.den - m.c * r.num, m.k * r.den};
+    // times [[num, 0], [-j den, num]] / num
+    return {m.a * r.num + m.b * r.den, m.b * r.num, m.c * r.num - m.d * r.den, m.d * r.num, m.k * r.num};
+}
+
+// The chain product of a lossless ladder at jw, as chainOf<Complex> makes
+// it, with the imaginary B and C kept as their imaginary parts.
+Chain<Complex> losslessChainOf(const Ladder& l, double omega) {
+    double a = 1, b = 0, c = 0, d = 1, k = 1;
+    size_t arms = 0;
+    for (const Arm& arm : l.arms) {
+        const Network& n = arm.network;
+        const bool series = arm.placement == Placement::Series;
+        // A plain part: its reactance in series (wL, -1/wC) or its
+        // susceptance across (wC, -1/wL); the ratio form takes what is not
+        // a normal finite value below 2^100.
+        double x = 0;
+        bool plain = false;
+        if (n.isPart() && n.value > 0 && std::isfinite(n.value)) {
+            const double size = omega * n.value;
+            x = (n.kind == PartKind::Inductor) == series ? size : -1 / size;
+            plain = std::isfinite(size) && std::fabs(x) < 0x1p100;
+        }
+        if (plain) {
+            if (series) { // times [[1, jX], [0, 1]]
+                b += a * x;
+                d -= c * x;
+            } else {      // times [[1, 0], [jB, 1]]
+                a -= b * x;
+                c += d * x;
+            }
+        } else {
+            const RealChain m = timesGeneralArm({a, b, c, d, k}, n, series, omega);
+            a = m.a, b = m.b, c = m.c, d = m.d, k = m.k;
+        }
+        if (++arms % 4 == 0 || arms == l.arms.size()) {
+            double* values[] = {&a, &b, &c, &d, &k};
+            rescale(values);
+        }
+    }
+    return {Complex(a, 0), Complex(0, b), Complex(0, c), Complex(d, 0), Complex(k, 0)};
+}
+
 bool atLoadLikeOpen(const End& e) { return e.kind == End::Kind::Open || e.kind == End::Kind::IdealCurrent; }
 bool atSourceLikeCurrent(const End& e) { return e.kind == End::Kind::IdealCurrent || e.kind == End::Kind::Open; }
 
@@ -237,6 +322,14 @@ Complex portTwoReflection(const Chain<Complex>& m, const Ladder& l) {
     return reflection(num, den, l.load.resistance);
 }
 
+// |num - r den|^2 / |num + r den|^2, the power of reflection.
+double reflectedPower(const Complex& num, const Complex& den, double r) {
+    const double bottom = std::norm(num + r * den);
+    if (bottom == 0) return 1;
+    const double power = std::norm(num - r * den) / bottom;
+    return std::isfinite(power) ? power : 1;
+}
+
 double cappedDb(double magnitude) {
     if (!(magnitude > 0) || !std::isfinite(magnitude)) return kMaxLossDb;
     return std::clamp(-20 * std::log10(magnitude), -kMaxLossDb, kMaxLossDb);
@@ -293,6 +386,340 @@ double ladderLossDb(const Ladder& l, double frequencyHz, const PartLosses& losse
     const Complex drive = drivePerOutput(m, l);
     if (drive == Complex(0)) return kMaxLossDb;
     return cappedDb(std::abs(transferGain(l) * m.k / drive));
+}
+
+namespace {
+
+// A plain part's immittance in the form p w + q / w: an impedance (for a
+// series arm or a series combination) or an admittance.
+bool addPart(const Network& n, bool impedance, const PartLosses& losses, Complex& p, Complex& q) {
+    if (!n.isPart() || !(n.value > 0) || !std::isfinite(n.value)) return false;
+    const bool inductor = n.kind == PartKind::Inductor;
+    const double loss = inductor ? losses.inductorQ : losses.capacitorQ;
+    // jwX (1 - j/Q) = wX (1/Q + j): the reactance and its loss together.
+    const Complex unit(loss > 0 ? 1 / loss : 0, 1), x = n.value * unit;
+    if (inductor == impedance) {
+        p += x;
+    } else {
+        q += inverse(x);
+    }
+    return std::isfinite(q.real()) && std::isfinite(q.imag());
+}
+
+// Every value a finite number.
+bool finite(const Chain<Complex>& m) {
+    // Any infinity or NaN makes the sum one (the values are rescaled far
+    // below an overflow).
+    const double sum = m.a.real() + m.a.imag() + m.b.real() + m.b.imag() + m.c.real() + m.c.imag() + m.d.real() +
+                       m.d.imag() + m.k.real() + m.k.imag();
+    return std::isfinite(sum);
+}
+
+// The power of two that brings the largest of some values near 1, once
+// they leave a wide band around it; 0 when they need none.
+int rescaleExponent(double largest) {
+    if (largest == 0 || !std::isfinite(largest) || (largest < 0x1p100 && largest > 0x1p-100)) return 0;
+    int exponent = 0;
+    std::frexp(largest, &exponent);
+    return exponent;
+}
+
+// |S21|^2 and the resistive end's |S11|^2 from the chain product.
+PowerRatios powersOf(const Chain<Complex>& m, const Ladder& l, double gain) {
+    PowerRatios p;
+    Complex v1, i1;
+    inputPerOutput(m, l.load, v1, i1);
+    const Complex drive = l.source.isResistance() ? v1 + l.source.resistance * i1
+                          : atSourceLikeCurrent(l.source) ? i1
+                                                          : v1;
+    const double drivePower = std::norm(drive);
+    if (drivePower > 0) {
+        const double transmitted = gain * gain * std::norm(m.k) / drivePower;
+        p.transmitted = std::isfinite(transmitted) ? transmitted : 0;
+    }
+    // The resistive end's reflection; an ideal pair of ends reflects wholly.
+    if (l.source.isResistance()) {
+        p.reflected = reflectedPower(v1, i1, l.source.resistance);
+    } else if (l.load.isResistance()) {
+        // Zout = (d ZS + b) / (c ZS + a) with an ideal source.
+        const bool current = atSourceLikeCurrent(l.source);
+        p.reflected = reflectedPower(current ? m.d : m.b, current ? m.c : m.a, l.load.resistance);
+    }
+    return p;
+}
+
+// |S21|^2 and the resistive end's |S11|^2 of a lossless chain product at
+// jw: A, D real, B and C imaginary (b and c their imaginary parts), all in
+// real arithmetic. The ports' voltages and currents are (real, imaginary).
+PowerRatios losslessPowers(double a, double b, double c, double d, double k, const Ladder& l, double gain) {
+    double vr = 0, vi = 0, ir = 0, ii = 0; // per unit of the output quantity
+    if (l.load.isResistance()) {
+        const double rl = l.load.resistance;
+        vr = a * rl, vi = b, ir = d, ii = c * rl;
+    } else if (atLoadLikeOpen(l.load)) {
+        vr = a, ii = c;
+    } else {
+        vi = b, ir = d;
+    }
+    PowerRatios p;
+    double driveR = vr, driveI = vi;
+    if (l.source.isResistance()) {
+        const double rs = l.source.resistance;
+        driveR = vr + rs * ir, driveI = vi + rs * ii;
+    } else if (atSourceLikeCurrent(l.source)) {
+        driveR = ir, driveI = ii;
+    }
+    const double drivePower = driveR * driveR + driveI * driveI;
+    if (drivePower > 0) {
+        const double transmitted = gain * gain * (k * k) / drivePower;
+        p.transmitted = std::isfinite(transmitted) ? transmitted : 0;
+    }
+    // The resistive end's reflection; an ideal pair of ends reflects wholly.
+    double num = 0, den = 0;
+    if (l.source.isResistance()) {
+        const double rs = l.source.resistance, topR = vr - rs * ir, topI = vi - rs * ii;
+        num = topR * topR + topI * topI, den = drivePower;
+    } else if (l.load.isResistance()) {
+        // Zout = (d ZS + b) / (c ZS + a) with an ideal source: d / c or b / a.
+        const double rl = l.load.resistance;
+        const bool current = atSourceLikeCurrent(l.source);
+        const double zr = current ? d : 0, zi = current ? 0 : b, wr = current ? 0 : a, wi = current ? c : 0;
+        const double topR = zr - rl * wr, topI = zi - rl * wi, bottomR = zr + rl * wr, bottomI = zi + rl * wi;
+        num = topR * topR + topI * topI, den = bottomR * bottomR + bottomI * bottomI;
+    } else {
+        return p;
+    }
+    if (den != 0) {
+        const double reflected = num / den;
+        p.reflected = std::isfinite(reflected) ? reflected : 1;
+    }
+    return p;
+}
+
+// The chain products of a probe's steps at Lanes frequencies side by
+// side (independent products keep the processor's pipelines full); where
+// a value leaves the range of a double, the general path's, which
+// rescales as it goes.
+template <size_t Lanes, typename Steps>
+void powersOfSteps(const Steps& steps, const Ladder& l, const PartLosses& losses, bool lossless, double gain,
+                   const double* omega, PowerRatios* out) {
+    double inverseOmega[Lanes];
+    for (size_t j = 0; j < Lanes; ++j) inverseOmega[j] = 1 / omega[j];
+    const size_t count = steps.size();
+    if (lossless) {
+        double a[Lanes], b[Lanes], c[Lanes], d[Lanes], k[Lanes]; // B and C as their imaginary parts
+        for (size_t j = 0; j < Lanes; ++j) a[j] = 1, b[j] = 0, c[j] = 0, d[j] = 1, k[j] = 1;
+        for (size_t i = 0; i < count; ++i) {
+            const auto& s = steps[i];
+            if (s.general) {
+                for (size_t j = 0; j < Lanes; ++j) {
+                    const RealChain m = timesGeneralArm({a[j], b[j], c[j], d[j], k[j]}, *s.network, s.series, omega[j]);
+                    a[j] = m.a, b[j] = m.b, c[j] = m.c, d[j] = m.d, k[j] = m.k;
+                }
+            } else {
+                // The immittance is jx; its reciprocal -j/x.
+                double x[Lanes];
+                for (size_t j = 0; j < Lanes; ++j) x[j] = s.p.imag() * omega[j] + s.q.imag() * inverseOmega[j];
+                if (s.inverted)
+                    for (size_t j = 0; j < Lanes; ++j) x[j] = -1 / x[j];
+                if (s.series) { // times [[1, jx], [0, 1]]
+                    for (size_t j = 0; j < Lanes; ++j) b[j] += a[j] * x[j], d[j] -= c[j] * x[j];
+                } else {        // times [[1, 0], [jx, 1]]
+                    for (size_t j = 0; j < Lanes; ++j) a[j] -= b[j] * x[j], c[j] += d[j] * x[j];
+                }
+            }
+            if ((i + 1) % 4 == 0 || i + 1 == count) {
+                for (size_t j = 0; j < Lanes; ++j) {
+                    const double largest = std::max(std::max(std::fabs(a[j]), std::fabs(b[j])),
+                                                    std::max(std::max(std::fabs(c[j]), std::fabs(d[j])), std::fabs(k[j])));
+                    if (const int e = rescaleExponent(largest)) {
+                        a[j] = std::ldexp(a[j], -e), b[j] = std::ldexp(b[j], -e), c[j] = std::ldexp(c[j], -e);
+                        d[j] = std::ldexp(d[j], -e), k[j] = std::ldexp(k[j], -e);
+                    }
+                }
+            }
+        }
+        for (size_t j = 0; j < Lanes; ++j) {
+            if (std::isfinite(a[j] + b[j] + c[j] + d[j] + k[j])) {
+                out[j] = losslessPowers(a[j], b[j], c[j], d[j], k[j], l, gain);
+            } else {
+                const Chain<Complex> m = losslessChainOf(l, omega[j]);
+                out[j] = losslessPowers(m.a.real(), m.b.imag(), m.c.imag(), m.d.real(), m.k.real(), l, gain);
+            }
+        }
+        return;
+    }
+    Chain<Complex> m[Lanes];
+    for (size_t j = 0; j < Lanes; ++j) m[j] = {1, 0, 0, 1, 1};
+    for (size_t i = 0; i < count; ++i) {
+        const auto& s = steps[i];
+        if (s.general) {
+            for (size_t j = 0; j < Lanes; ++j) {
+                Ratio<Complex> r = immittance<Complex>(*s.network, omega[j], losses);
+                Complex* ratio[] = {&r.num, &r.den};
+                rescale(ratio);
+                const Chain<Complex>& n = m[j];
+                if (s.series) {
+                    m[j] = {times(n.a, r.den), times(n.a, r.num) + times(n.b, r.den), times(n.c, r.den),
+                            times(n.c, r.num) + times(n.d, r.den), times(n.k, r.den)};
+                } else {
+                    m[j] = {times(n.a, r.num) + times(n.b, r.den), times(n.b, r.num),
+                            times(n.c, r.num) + times(n.d, r.den), times(n.d, r.num), times(n.k, r.num)};
+                }
+            }
+        } else {
+            Complex x[Lanes];
+            for (size_t j = 0; j < Lanes; ++j) x[j] = s.p * omega[j] + s.q * inverseOmega[j];
+            if (s.inverted)
+                for (size_t j = 0; j < Lanes; ++j) x[j] = inverse(x[j]);
+            if (s.series) {
+                for (size_t j = 0; j < Lanes; ++j) m[j].b = times(m[j].a, x[j]) + m[j].b, m[j].d = times(m[j].c, x[j]) + m[j].d;
+            } else {
+                for (size_t j = 0; j < Lanes; ++j) m[j].a = m[j].a + times(m[j].b, x[j]), m[j].c = m[j].c + times(m[j].d, x[j]);
+            }
+        }
+        if ((i + 1) % 4 == 0 || i + 1 == count) {
+            for (size_t j = 0; j < Lanes; ++j) {
+                Chain<Complex>& n = m[j];
+                const double largest = std::max(std::max(sizeOf(n.a), sizeOf(n.b)),
+                                                std::max(std::max(sizeOf(n.c), sizeOf(n.d)), sizeOf(n.k)));
+                if (const int e = rescaleExponent(largest)) {
+                    scale(n.a, -e), scale(n.b, -e), scale(n.c, -e), scale(n.d, -e), scale(n.k, -e);
+                }
+            }
+        }
+    }
+    for (size_t j = 0; j < Lanes; ++j)
+        out[j] = powersOf(finite(m[j]) ? m[j] : chainOf<Complex>(l, omega[j], losses), l, gain);
+}
+
+// One lossless product, its values kept in registers.
+template <typename Steps>
+PowerRatios losslessPowersAt(const Steps& steps, const Ladder& l, double gain, double omega) {
+    const double inverseOmega = 1 / omega;
+    double a = 1, b = 0, c = 0, d = 1, k = 1;
+    const size_t count = steps.size();
+    for (size_t i = 0; i < count; ++i) {
+        const auto& s = steps[i];
+        if (s.general) {
+            const RealChain m = timesGeneralArm({a, b, c, d, k}, *s.network, s.series, omega);
+            a = m.a, b = m.b, c = m.c, d = m.d, k = m.k;
+        } else {
+            double x = s.p.imag() * omega + s.q.imag() * inverseOmega;
+            if (s.inverted) x = -1 / x;
+            if (s.series) {
+                b += a * x;
+                d -= c * x;
+            } else {
+                a -= b * x;
+                c += d * x;
+            }
+        }
+        if ((i + 1) % 4 == 0 || i + 1 == count) {
+            const double largest =
+                std::max(std::max(std::fabs(a), std::fabs(b)), std::max(std::max(std::fabs(c), std::fabs(d)), std::fabs(k)));
+            if (const int e = rescaleExponent(largest)) {
+                a = std::ldexp(a, -e), b = std::ldexp(b, -e), c = std::ldexp(c, -e), d = std::ldexp(d, -e);
+                k = std::ldexp(k, -e);
+            }
+        }
+    }
+    if (std::isfinite(a + b + c + d + k)) return losslessPowers(a, b, c, d, k, l, gain);
+    const Chain<Complex> m = losslessChainOf(l, omega);
+    return losslessPowers(m.a.real(), m.b.imag(), m.c.imag(), m.d.real(), m.k.real(), l, gain);
+}
+
+// One product with constant-Q parts, its values kept in registers.
+template <typename Steps>
+PowerRatios lossyPowersAt(const Steps& steps, const Ladder& l, const PartLosses& losses, double gain, double omega) {
+    const double inverseOmega = 1 / omega;
+    Complex a = 1, b = 0, c = 0, d = 1, k = 1;
+    const size_t count = steps.size();
+    for (size_t i = 0; i < count; ++i) {
+        const auto& s = steps[i];
+        if (s.general) {
+            Ratio<Complex> r = immittance<Complex>(*s.network, omega, losses);
+            Complex* ratio[] = {&r.num, &r.den};
+            rescale(ratio);
+            if (s.series) {
+                const Complex a1 = times(a, r.den), b1 = times(a, r.num) + times(b, r.den), c1 = times(c, r.den),
+                              d1 = times(c, r.num) + times(d, r.den);
+                a = a1, b = b1, c = c1, d = d1, k = times(k, r.den);
+            } else {
+                const Complex a1 = times(a, r.num) + times(b, r.den), b1 = times(b, r.num),
+                              c1 = times(c, r.num) + times(d, r.den), d1 = times(d, r.num);
+                a = a1, b = b1, c = c1, d = d1, k = times(k, r.num);
+            }
+        } else {
+            Complex x = s.p * omega + s.q * inverseOmega;
+            if (s.inverted) x = inverse(x);
+            if (s.series) {
+                b = times(a, x) + b;
+                d = times(c, x) + d;
+            } else {
+                a = a + times(b, x);
+                c = c + times(d, x);
+            }
+        }
+        if ((i + 1) % 4 == 0 || i + 1 == count) {
+            const double largest =
+                std::max(std::max(sizeOf(a), sizeOf(b)), std::max(std::max(sizeOf(c), sizeOf(d)), sizeOf(k)));
+            if (const int e = rescaleExponent(largest)) scale(a, -e), scale(b, -e), scale(c, -e), scale(d, -e), scale(k, -e);
+        }
+    }
+    const Chain<Complex> m{a, b, c, d, k};
+    return powersOf(finite(m) ? m : chainOf<Complex>(l, omega, losses), l, gain);
+}
+
+} // namespace
+
+ResponseProbe::ResponseProbe(const Ladder& l, const PartLosses& losses)
+    : ladder_(l), losses_(losses), lossless_(losses.inductorQ == 0 && losses.capacitorQ == 0),
+      gain_(transferGain(l)) {
+    steps_.reserve(l.arms.size());
+    for (const Arm& arm : l.arms) {
+        Step step;
+        step.series = arm.placement == Placement::Series;
+        step.network = &arm.network;
+        const Network& n = arm.network;
+        // The parts add as impedances in a series combination (or a lone
+        // part in series), as admittances in a parallel one; the arm takes
+        // the reciprocal where the two differ.
+        const bool impedance = n.isPart() ? step.series : n.form == Network::Form::Series;
+        step.inverted = impedance != step.series;
+        bool plain = true;
+        if (n.isPart()) {
+            plain = addPart(n, impedance, losses, step.p, step.q);
+        } else {
+            for (const Network& part : n.parts) plain = plain && addPart(part, impedance, losses, step.p, step.q);
+        }
+        step.general = !plain;
+        steps_.push_back(step);
+    }
+}
+
+PowerRatios ResponseProbe::at(double frequencyHz) const {
+    const double omega = angularFrequency(frequencyHz);
+    return lossless_ ? losslessPowersAt(steps_, ladder_, gain_, omega)
+                     : lossyPowersAt(steps_, ladder_, losses_, gain_, omega);
+}
+
+void ResponseProbe::at(const double* frequenciesHz, PowerRatios* out, size_t count) const {
+    constexpr size_t kLanes = 4;
+    size_t i = 0;
+    for (; i + kLanes <= count; i += kLanes) {
+        double omega[kLanes];
+        for (size_t j = 0; j < kLanes; ++j) omega[j] = angularFrequency(frequenciesHz[i + j]);
+        powersOfSteps<kLanes>(steps_, ladder_, losses_, lossless_, gain_, omega, out + i);
+    }
+    for (; i < count; ++i) out[i] = at(frequenciesHz[i]);
+}
+
+double ResponseProbe::lossDb(double frequencyHz) const { return powerRatioDb(at(frequencyHz).transmitted); }
+
+double powerRatioDb(double ratio) {
+    if (!(ratio > 0) || !std::isfinite(ratio)) return kMaxLossDb;
+    return std::clamp(-10 * std::log10(ratio), -kMaxLossDb, kMaxLossDb);
 }
 
 } // namespace analysis

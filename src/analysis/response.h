@@ -55,6 +55,48 @@ std::vector<ResponsePoint> ladderResponse(const ladder::Ladder& ladder, const st
 // The loss alone at one frequency, the fast path for searches (standard values, Monte Carlo).
 double ladderLossDb(const ladder::Ladder& ladder, double frequencyHz, const PartLosses& losses = {});
 
+// |S21|^2 and |S11|^2 (at the resistive end, as returnLossDb takes it) at
+// one frequency, for searches that evaluate a ladder many times: no
+// allocation, no group delay, and real arithmetic for lossless parts (the
+// chain product at jw then has A and D real, B and C imaginary). The same
+// caps as ResponsePoint: 0 for a transmission that is not a finite number,
+// 1 for such a reflection.
+struct PowerRatios {
+    double transmitted = 0;
+    double reflected = 1;
+};
+
+class ResponseProbe {
+public:
+    // The probe refers to the ladder: it must outlive the probe.
+    ResponseProbe(const ladder::Ladder& ladder, const PartLosses& losses = {});
+    PowerRatios at(double frequencyHz) const;
+    // The same at count frequencies, several side by side.
+    void at(const double* frequenciesHz, PowerRatios* out, size_t count) const;
+    double lossDb(double frequencyHz) const;
+
+private:
+    // An arm as its immittance (an impedance in series, an admittance
+    // across) p w + q / w, or the reciprocal of that: one part, or parts
+    // all in series or all in parallel. Lossless parts give imaginary p and
+    // q; any other arm takes the general path.
+    struct Step {
+        bool series = true;
+        bool general = false;
+        bool inverted = false;
+        std::complex<double> p, q;
+        const ladder::Network* network = nullptr;
+    };
+    std::vector<Step> steps_;
+    const ladder::Ladder& ladder_;
+    PartLosses losses_;
+    bool lossless_;
+    double gain_;
+};
+
+// -10 log10 of a power ratio, capped as lossDb and returnLossDb are.
+double powerRatioDb(double ratio);
+
 // What the key figures are measured against. Low-pass and high-pass: fcHz
 // is the cut-off; band-pass and band-stop: fcHz is the centre and
 // bandwidthHz the width of the band (fcHz^2 = lower * upper edge).

@@ -1,6 +1,7 @@
-// Between two resistors and with lossless parts the return loss follows
-// from the loss (|S11|^2 = 1 - |S21|^2), so the samples need the loss only;
-// otherwise the samples take the whole response.
+// The samples and searches go through the search probe of the response
+// engine, as the key figures do. Between two resistors and with lossless
+// parts the return loss follows from the loss (|S11|^2 = 1 - |S21|^2), so
+// its extreme is read off the loss.
 #include "analysis/trial_figures.h"
 
 #include <algorithm>
@@ -65,6 +66,7 @@ KeyFigures trialFigures(const Ladder& l, const FigureRequest& r, const PartLosse
     KeyFigures k;
     k.lossAtFcDb = ladderLossDb(l, r.fcHz, losses);
     if (r.stopHz) k.attenuationAtStopDb = ladderLossDb(l, *r.stopHz, losses);
+    const ResponseProbe probe(l, losses);
     const bool fromLoss = l.source.isResistance() && l.load.isResistance() && losses.inductorQ == 0 &&
                           losses.capacitorQ == 0;
 
@@ -73,22 +75,17 @@ KeyFigures trialFigures(const Ladder& l, const FigureRequest& r, const PartLosse
     for (bool upper : {true, false}) {
         if (!upper && !hasTwoBranches(r.filter)) break;
         const auto frequency = [&](double phi) { return frequencyAtVariable(r, std::sin(phi), upper); };
-        const auto loss = [&](double phi) { return ladderLossDb(l, frequency(phi), losses); };
+        const auto loss = [&](double phi) { return probe.lossDb(frequency(phi)); };
         const auto minusLoss = [&](double phi) { return -loss(phi); };
-        const auto minusReturnLoss = [&](double phi) {
-            return -ladderResponse(l, {frequency(phi)}, losses).front().returnLossDb;
-        };
+        const auto minusReturnLoss = [&](double phi) { return -powerRatioDb(probe.at(frequency(phi)).reflected); };
         std::array<double, kSamples> lossAt{}, minusLossAt{}, minusReturnAt{};
-        if (fromLoss) {
-            for (int i = 0; i < kSamples; ++i) lossAt[i] = loss(phiAt(i));
-        } else {
-            std::vector<double> frequencies(kSamples);
-            for (int i = 0; i < kSamples; ++i) frequencies[i] = frequency(phiAt(i));
-            const std::vector<ResponsePoint> points = ladderResponse(l, frequencies, losses);
-            for (int i = 0; i < kSamples; ++i) {
-                lossAt[i] = points[i].lossDb;
-                minusReturnAt[i] = -points[i].returnLossDb;
-            }
+        std::array<double, kSamples> frequencies{};
+        std::array<PowerRatios, kSamples> power{};
+        for (int i = 0; i < kSamples; ++i) frequencies[i] = frequency(phiAt(i));
+        probe.at(frequencies.data(), power.data(), kSamples);
+        for (int i = 0; i < kSamples; ++i) {
+            lossAt[i] = powerRatioDb(power[i].transmitted);
+            if (!fromLoss) minusReturnAt[i] = -powerRatioDb(power[i].reflected);
         }
         for (int i = 0; i < kSamples; ++i) minusLossAt[i] = -lossAt[i];
         branchLoss[upper ? 0 : 1] = lossAt;
@@ -117,7 +114,7 @@ KeyFigures trialFigures(const Ladder& l, const FigureRequest& r, const PartLosse
     // the 3 dB level, then false position (Illinois) between the two x.
     const bool upper = r.filter != FilterKind::BandStop;
     const double level = passMin + 3.01;
-    const auto excess = [&](double x) { return ladderLossDb(l, frequencyAtVariable(r, x, upper), losses) - level; };
+    const auto excess = [&](double x) { return probe.lossDb(frequencyAtVariable(r, x, upper)) - level; };
     const std::array<double, kSamples>& samples = branchLoss[upper ? 0 : 1];
     double a = 0, fa = samples[0] - level;
     for (int i = 0; i < kSamples + 1400; ++i) {
