@@ -1,7 +1,8 @@
 // Benchmarks of one complete design in-process: the whole dialogue of one
 // design (questions, synthesis, scaling, the prototype block and both
 // variant listings on a virtual screen, all three blocks printed into
-// memory), the design steps alone without questions or output, the four
+// memory), the pipe's four designs through line mode, one answer line, the
+// design steps alone without questions or output, the four
 // designs of the pipe benchmark through the tests' literal reference
 // computation, a line of a batch to its JSON line, and the number forms.
 #include <benchmark/benchmark.h>
@@ -11,8 +12,15 @@
 #include <string>
 #include <string_view>
 
+#include <fcntl.h>
+#include <unistd.h>
+#include <vector>
+
 #include "cli/batch_command.h"
+#include "console/answer_parser.h"
 #include "console/console.h"
+#include "console/file_printer.h"
+#include "console/line_mode_terminal.h"
 #include "console/number_form.h"
 #include "console/output.h"
 #include "console/printer_device.h"
@@ -55,6 +63,76 @@ void BM_SinglyButterworthDesign(benchmark::State& state) {
     runScript(state, "1,7,0\r2\r\r2\r1E4,600\r\r\r0,0,0\r");
 }
 BENCHMARK(BM_SinglyButterworthDesign);
+
+// The four designs of bench/pipe_bench.sh, 25 times, through line mode, as the program
+// runs them from a pipe: the answers read from a file descriptor, the text
+// to /dev/null, every block declined ("N") or every block printed to the
+// printer device /dev/null (one write per printed block, as on a file).
+void runLineMode(benchmark::State& state, bool printed) {
+    const char* scripts[] = {
+        "1,5,0.5\n1\n50,100\n1\n{}\n1E6\n{}\n{}\n",
+        "2,12,0.25\n1\n75,50\n2\n{}\n2.5E5\n{}\n{}\n",
+        "1,7,0\n2\n{}\n2\n1E4,600\n{}\n{}\n",
+        "2,4,1\n2\n1\n{}\n1\n3E3,50\n{}\n{}\n",
+    };
+    // 25 rounds of the four, so that setting up the terminal is a small
+    // part of an iteration.
+    constexpr int kRounds = 25;
+    std::string script;
+    for (int round = 0; round < kRounds; ++round) {
+        for (const char* s : scripts) {
+            for (const char* p = s; *p; ++p) {
+                if (p[0] == '{' && p[1] == '}') {
+                    if (!printed) script += 'N';
+                    ++p;
+                } else {
+                    script += *p;
+                }
+            }
+        }
+    }
+    script += "0,0,0\n";
+    char path[] = "/tmp/lcladder_bench_XXXXXX";
+    const int input = mkstemp(path);
+    if (input < 0 || write(input, script.data(), script.size()) != static_cast<ssize_t>(script.size())) {
+        state.SkipWithError("no temporary input file");
+        return;
+    }
+    unlink(path);
+    const int output = open("/dev/null", O_WRONLY);
+    DesignRecord record;
+    fillDesignRecord(record);
+    FilePrinter printer("/dev/null");
+    for (auto _ : state) {
+        lseek(input, 0, SEEK_SET);
+        LineModeTerminal screen(input, output);
+        Console console{screen, printer};
+        runDesignLoop(record, console);
+        screen.restore();
+    }
+    close(output);
+    close(input);
+    state.SetItemsProcessed(state.iterations() * 4 * kRounds);
+}
+
+void BM_LineModePipeDesignsDeclined(benchmark::State& state) { runLineMode(state, false); }
+BENCHMARK(BM_LineModePipeDesignsDeclined);
+
+void BM_LineModePipeDesignsPrinted(benchmark::State& state) { runLineMode(state, true); }
+BENCHMARK(BM_LineModePipeDesignsPrinted);
+
+// One answer line split and converted into the kept values, as a question
+// reads it.
+void BM_AnswerLine(benchmark::State& state) {
+    const FieldKind kinds[] = {FieldKind::IntegerField, FieldKind::IntegerField, FieldKind::RealField};
+    std::vector<AnswerValue> values;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(parseAnswerInto("2,12,0.25", kinds, values));
+        benchmark::DoNotOptimize(values.data());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_AnswerLine);
 
 // The design steps of a doubly terminated Chebyshev design of order 5,
 // without questions and without output.

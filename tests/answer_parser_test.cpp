@@ -4,7 +4,9 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "console/answer_parser.h"
 
@@ -185,6 +187,55 @@ TEST(AnswerParser, RealFieldsTakeTheNearest32BitReal) {
             ASSERT_EQ(parsed.values.size(), 1u);
             EXPECT_EQ(std::get<float>(parsed.values[0]), c.value);
         }
+    }
+}
+
+TEST(AnswerParser, ShortDecimalsAreTheNearestReal) {
+    // Up to 7 digits with a power of ten up to 10^10 either way, and just
+    // past those limits, against the C library's correctly rounded reader:
+    // every digit count, every exponent and every digit value of a field.
+    uint32_t state = 12345;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    for (int digits = 1; digits <= 9; ++digits) {
+        for (int exponent = -12; exponent <= 12; ++exponent) {
+            for (int trial = 0; trial < 200; ++trial) {
+                std::string mantissa;
+                for (int d = 0; d < digits; ++d) mantissa += static_cast<char>('0' + next() % 10);
+                if (trial == 0) mantissa.assign(static_cast<size_t>(digits), '9');
+                const bool negative = next() % 2 == 1;
+                const std::string line = (negative ? "-" : "") + mantissa + "E" + std::to_string(exponent);
+                SCOPED_TRACE(line);
+                const ParsedAnswer parsed = parseAnswer(line, {FieldKind::RealField});
+                ASSERT_EQ(parsed.failure, F::None);
+                float expected = std::strtof(line.c_str(), nullptr);
+                if (expected == 0.0f) expected = 0.0f; // zero without a sign
+                EXPECT_EQ(std::get<float>(parsed.values.at(0)), expected);
+            }
+        }
+    }
+    // Written with a point and leading zeros the same digits scale alike.
+    for (const char* line : {"0.0000001", "1234.567", "-.0012345", "9999999.", "0.3", "16777217", "0.1E-9"}) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(std::get<float>(parseAnswer(line, {FieldKind::RealField}).values.at(0)),
+                  std::strtof(line, nullptr));
+    }
+}
+
+TEST(AnswerParser, ParsingIntoAKeptVectorEmptiesItOnFailure) {
+    std::vector<AnswerValue> values{int16_t{9}, int16_t{9}, int16_t{9}, int16_t{9}};
+    const FieldKind kinds[] = {FieldKind::IntegerField, FieldKind::RealField, FieldKind::TextField};
+    EXPECT_EQ(parseAnswerInto("1, 2.5, x", kinds, values), F::None);
+    ASSERT_EQ(values.size(), 3u);
+    EXPECT_EQ(std::get<int16_t>(values[0]), 1);
+    EXPECT_EQ(std::get<float>(values[1]), 2.5f);
+    EXPECT_EQ(std::get<std::string>(values[2]), "x");
+    for (const char* refused : {"1, 2.5", "1, 1E39, x", "99999, 1, x", "1, 2, x, y"}) {
+        SCOPED_TRACE(refused);
+        EXPECT_NE(parseAnswerInto(refused, kinds, values), F::None);
+        EXPECT_TRUE(values.empty());
     }
 }
 

@@ -10,7 +10,9 @@
 #include <unistd.h>
 
 #include "console/signal_flags.h"
+#include "console/line_editor.h"
 #include "console/line_mode_terminal.h"
+#include "console/prompted_input.h"
 #include "console/run_time_error.h"
 #include "console/virtual_screen.h"
 #include "pipe.h"
@@ -340,4 +342,124 @@ TEST(LineMode, OnAnEchoingTerminalTheAnswerIsEditedAndDrawnWithBackspacesAndText
     EXPECT_EQ(windowed.readKey(), '4');
     EXPECT_EQ(windowed.readKey(), '2');
     EXPECT_EQ(windowed.readKey(), 13);
+}
+
+namespace {
+
+// A line-mode terminal seen only through its key-by-key reading: every
+// call goes to it except the one that takes a whole line.
+class KeyByKey : public Terminal {
+public:
+    explicit KeyByKey(Terminal& inner) : inner_(inner) {}
+    void putChar(unsigned char c) override { inner_.putChar(c); }
+    void putText(std::string_view text) override { inner_.putText(text); }
+    void endLine() override { inner_.endLine(); }
+    void clear() override { inner_.clear(); }
+    void bell() override { inner_.bell(); }
+    int line() const override { return inner_.line(); }
+    int column() const override { return inner_.column(); }
+    void moveCursor(int l, int c) override { inner_.moveCursor(l, c); }
+    long scrollCount() const override { return inner_.scrollCount(); }
+    int readKey() override { return inner_.readKey(); }
+    void discardTypeahead() override { inner_.discardTypeahead(); }
+    int readAnyKey() override { return inner_.readAnyKey(); }
+    void flush() override { inner_.flush(); }
+    bool drawsEdits() const override { return inner_.drawsEdits(); }
+    bool echoesAnswers() const override { return inner_.echoesAnswers(); }
+    bool waitsForKeyAfterReport() const override { return inner_.waitsForKeyAfterReport(); }
+    void restore() override { inner_.restore(); }
+
+private:
+    Terminal& inner_;
+};
+
+struct Answered {
+    std::vector<std::string> answers;
+    std::string screen;
+    bool operator==(const Answered&) const = default;
+};
+
+// The text answers to "Q" until the input ends, and what the screen got,
+// the lines taken whole where they can be or else key by key.
+Answered answerAll(const std::string& script, bool wholeLines) {
+    Pipe in, out;
+    auto writer = std::async(std::launch::async, [&] {
+        in.put(script);
+        in.closeWriteEnd();
+    });
+    Answered result;
+    std::string screenText;
+    auto reader = std::async(std::launch::async, [&] {
+        std::string all;
+        char buffer[65536];
+        for (;;) {
+            ssize_t n = read(out.fd[0], buffer, sizeof buffer);
+            if (n <= 0) break;
+            all.append(buffer, static_cast<size_t>(n));
+        }
+        return all;
+    });
+    {
+        LineModeTerminal line(in.fd[0], out.fd[1]);
+        KeyByKey keys(line);
+        MemoryPrinter printer;
+        Console console{wholeLines ? static_cast<Terminal&>(line) : keys, printer};
+        try {
+            for (;;) {
+                std::string answer;
+                askQuestion(console, "Q", {TextField(answer)});
+                result.answers.push_back(answer);
+            }
+        } catch (const EndOfInput&) {
+        }
+        line.restore();
+    }
+    close(out.fd[1]);
+    out.fd[1] = -1;
+    writer.get();
+    result.screen = reader.get();
+    return result;
+}
+
+} // namespace
+
+TEST(LineMode, WholeLinesAnswerAsTheirKeysOneByOne) {
+    const std::string longest(kAnswerLineLimit, 'x');
+    const std::string cases[] = {
+        "1,5,0.5\n1\n50,100\nN\n\n",
+        "a\r\nb\rc\r\r\nd\n\re",              // every kind of line end, and a last line without one
+        "ab\bc\n\tx\n1\x1b" "2\n\x7fz\nq\x15r\n", // editing keys in a line: taken key by key
+        "\xc8\xff high\n~ \" quoted, \"\n",          // bytes above 127 and quotes are character keys
+        longest + "\n" + longest + "y\n" + longest + "yz\nend\n", // at the limit and past it
+        std::string("nul\0byte\nafter\n", 15),
+    };
+    for (const std::string& script : cases) {
+        SCOPED_TRACE(testing::PrintToString(script.substr(0, 60)));
+        EXPECT_EQ(answerAll(script, true), answerAll(script, false));
+    }
+}
+
+TEST(LineMode, WholeLinesAcrossManyReadBlocksAnswerAsKeysDo) {
+    // Lines of every length up to 70 with CR LF, CR and LF ends, so that
+    // block ends fall inside lines, between CR and LF and at line ends.
+    std::string script;
+    for (int i = 0; i < 12000; ++i) {
+        script += std::string(static_cast<size_t>(i % 71), static_cast<char>('a' + i % 26));
+        script += i % 3 == 0 ? "\r\n" : i % 3 == 1 ? "\r" : "\n";
+    }
+    // The lines as CR LF, CR and LF end them (an empty line after a CR
+    // ending in LF is that CR's line end).
+    std::vector<std::string> lines(1);
+    for (size_t i = 0; i < script.size(); ++i) {
+        if (script[i] == '\r' || script[i] == '\n') {
+            if (script[i] == '\r' && i + 1 < script.size() && script[i + 1] == '\n') ++i;
+            lines.emplace_back();
+        } else {
+            lines.back() += script[i];
+        }
+    }
+    lines.pop_back();
+    const Answered whole = answerAll(script, true);
+    EXPECT_EQ(whole.answers, lines);
+    EXPECT_EQ(whole, answerAll(script, false));
 }

@@ -149,6 +149,13 @@ WrittenNumber readNumber(std::string_view line, size_t& pos) {
     return {};
 }
 
+// The digits (at most 18, so below 10^18) as a whole number.
+int64_t digitsValue(const std::string& digits) {
+    int64_t value = 0;
+    for (char c : digits) value = value * 10 + (c - '0');
+    return value;
+}
+
 int64_t powerOfTen(long k) {
     int64_t p = 1;
     while (k-- > 0) p *= 10;
@@ -167,7 +174,7 @@ std::optional<int64_t> exactWholeValue(const WrittenNumber& n) {
         if (n.exponent < 0) return std::nullopt;
         if (static_cast<long>(n.digits.size()) + n.exponent > static_cast<long>(kSignificantDigits))
             return std::nullopt;
-        magnitude = std::stoll(n.digits) * powerOfTen(n.exponent);
+        magnitude = digitsValue(n.digits) * powerOfTen(n.exponent);
     }
     return n.negative ? -magnitude : magnitude;
 }
@@ -180,7 +187,7 @@ std::optional<int64_t> roundedWholeValue(const WrittenNumber& n) {
     const long k = -n.exponent;
     // At most 18 digits over at least 10^19 is below 0.1.
     if (k > static_cast<long>(kSignificantDigits)) return 0;
-    const int64_t scaled = std::stoll(n.digits);
+    const int64_t scaled = digitsValue(n.digits);
     const int64_t unit = powerOfTen(k);
     int64_t whole = scaled / unit;
     const int64_t rest = scaled % unit;
@@ -193,6 +200,15 @@ std::optional<int64_t> roundedWholeValue(const WrittenNumber& n) {
 // binary) digits themselves so that no intermediate rounding can move it.
 std::optional<float> nearestReal(const WrittenNumber& n) {
     if (n.digits.empty()) return 0.0f; // zero is stored without a sign
+    // Up to 7 digits and a power of ten up to 10^10 are both exact floats
+    // (10^10 is 5^10 × 2^10, and 5^10 is below 2^24), so one correctly
+    // rounded multiplication or division gives the nearest float at once.
+    if (!n.radix && n.digits.size() <= 7 && n.exponent >= -10 && n.exponent <= 10) {
+        static constexpr float kPowers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+        const auto digits = static_cast<float>(digitsValue(n.digits));
+        const float value = n.exponent >= 0 ? digits * kPowers[n.exponent] : digits / kPowers[-n.exponent];
+        return n.negative ? -value : value;
+    }
     const std::string text = n.radix ? "0x" + n.digits + "p0" : n.digits + "e" + std::to_string(n.exponent);
     const float value = std::strtof(text.c_str(), nullptr);
     if (std::isinf(value)) return std::nullopt;
@@ -245,23 +261,34 @@ void readTextField(std::string_view line, size_t& pos, std::vector<AnswerValue>&
 
 ParsedAnswer parseAnswer(std::string_view line, const std::vector<FieldKind>& kinds) {
     ParsedAnswer result;
+    result.failure = parseAnswerInto(line, kinds, result.values);
+    return result;
+}
+
+AnswerFailure parseAnswerInto(std::string_view line, std::span<const FieldKind> kinds,
+                              std::vector<AnswerValue>& values) {
+    values.clear();
+    const auto fail = [&values](AnswerFailure f) {
+        values.clear();
+        return f;
+    };
     size_t pos = 0;
     for (size_t i = 0; i < kinds.size(); ++i) {
         skipFieldBlanks(line, pos);
         if (kinds[i] == FieldKind::TextField) {
-            readTextField(line, pos, result.values);
-        } else if (AnswerFailure f = readNumberField(line, pos, kinds[i], result.values); f != AnswerFailure::None) {
-            return {f, {}};
+            readTextField(line, pos, values);
+        } else if (AnswerFailure f = readNumberField(line, pos, kinds[i], values); f != AnswerFailure::None) {
+            return fail(f);
         }
         skipFieldBlanks(line, pos);
         const bool last = i + 1 == kinds.size();
         if (!last && pos < line.size() && line[pos] == ',') {
             ++pos;
         } else if (!last || pos != line.size()) {
-            return {AnswerFailure::RedoFromStart, {}};
+            return fail(AnswerFailure::RedoFromStart);
         }
     }
-    return result;
+    return AnswerFailure::None;
 }
 
 std::string_view failureMessage(AnswerFailure failure) {

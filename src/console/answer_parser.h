@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -32,6 +33,11 @@ struct ParsedAnswer {
 // neighbour; a real beyond the 32-bit range fails with Overflow, so an
 // infinity never reaches a destination.
 ParsedAnswer parseAnswer(std::string_view line, const std::vector<FieldKind>& kinds);
+// The same into a vector that is emptied first and keeps its storage, so
+// that a question asked again and again takes no allocation; values is
+// empty again when the line fails.
+AnswerFailure parseAnswerInto(std::string_view line, std::span<const FieldKind> kinds,
+                              std::vector<AnswerValue>& values);
 
 // "Overflow" or "Type mismatch"; empty for the failures that show only
 // "Redo from start".

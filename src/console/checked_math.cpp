@@ -17,10 +17,7 @@ constexpr Real kLargestReal = FLT_MAX;
 
 } // namespace
 
-Real checkedDivide(Real a, Real b, std::source_location where) {
-    if (b == 0) raiseRunTimeError(a == 0 ? "Overflow" : "Division by zero", where);
-    return a / b;
-}
+void raiseCheckFailure(const char* message, std::source_location where) { raiseRunTimeError(message, where); }
 
 Real checkedLog(Real x, std::source_location where) {
     if (!(x > 0)) raiseRunTimeError("Illegal function call", where);
@@ -49,21 +46,4 @@ Real checkedPow(Real base, Real exponent, std::source_location where) {
     const Real result = std::pow(base, exponent);
     if (!(result <= kLargestReal)) raiseRunTimeError("Overflow", where);
     return result;
-}
-
-float storeReal(Real x, std::source_location where) {
-    // The conversion rounds to nearest; a value past the float range becomes
-    // infinite, which is the overflow.
-    const float stored = static_cast<float>(x);
-    if (!std::isfinite(stored)) raiseRunTimeError("Overflow", where);
-    return stored;
-}
-
-int16_t storeInteger(Real x, std::source_location where) {
-    if (!std::isfinite(x)) raiseRunTimeError("Overflow", where);
-    // Round to nearest, halves to even, as an integer conversion of the
-    // arithmetic does.
-    const Real rounded = std::nearbyint(x);
-    if (rounded < -32768 || rounded > 32767) raiseRunTimeError("Overflow", where);
-    return static_cast<int16_t>(rounded);
 }

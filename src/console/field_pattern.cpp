@@ -33,6 +33,18 @@ public:
         if (size_ < kCapacity) data_[size_++] = c;
         return *this;
     }
+    // count copies of c, as count times += would add them.
+    void fill(char c, int count) {
+        for (; count > 0 && size_ < kCapacity; --count) data_[size_++] = c;
+    }
+    // The digits of value at positions from to from + count - 1, as value.at
+    // gives them one by one: '0' outside the digits held.
+    void digits(const DecimalDigits& value, int from, int count) {
+        const int end = from + count;
+        for (; from < 0 && from < end && size_ < kCapacity; ++from) data_[size_++] = '0';
+        for (; from < end && from < value.count && size_ < kCapacity; ++from) data_[size_++] = value.digit[from];
+        for (; from < end && size_ < kCapacity; ++from) data_[size_++] = '0';
+    }
     std::string_view view() const { return std::string_view(data_, size_); }
 
 private:
@@ -41,9 +53,7 @@ private:
     size_t size_ = 0;
 };
 
-void appendFill(FieldText& out, int count) {
-    for (int i = 0; i < count; ++i) out += ' ';
-}
+void appendFill(FieldText& out, int count) { out.fill(' ', count); }
 
 // The filling and sign before the digits. When no digit comes before the
 // point and there is room, a "0" stands there, after the sign ("-0.0000").
@@ -66,10 +76,10 @@ bool appendExponentForm(FieldText& out, const NumericField& field, DecimalDigits
 
     const int fill = field.before - mantissaDigits - (negative ? 1 : 0);
     appendFillAndSign(out, fill, negative, mantissaDigits == 0);
-    for (int i = 0; i < mantissaDigits; ++i) out += value.at(i);
+    out.digits(value, 0, mantissaDigits);
     if (field.point) {
         out += '.';
-        for (int i = 0; i < field.after; ++i) out += value.at(mantissaDigits + i);
+        out.digits(value, mantissaDigits, field.after);
     }
     // A 32-bit real's exponent never needs a third digit.
     const int magnitude = exponent < 0 ? -exponent : exponent;
@@ -103,10 +113,10 @@ void appendFixedForm(FieldText& out, const NumericField& field, const DecimalDig
         appendFillAndSign(out, field.before - needed, negative, integerDigits == 0 && !zeroDigit);
     }
     if (zeroDigit) out += '0';
-    for (int i = 0; i < integerDigits; ++i) out += value.at(i);
+    out.digits(value, 0, integerDigits);
     if (field.point) {
         out += '.';
-        for (int i = 0; i < field.after; ++i) out += value.at(value.pointPos + i);
+        out.digits(value, value.pointPos, field.after);
     }
 }
 
@@ -226,9 +236,13 @@ bool renderPattern(std::string& out, const std::vector<PatternElement>& pattern,
         }
         const PatternElement& field = pattern[at];
         if (field.kind == PatternElement::Kind::Text) {
-            const std::string* text = std::get_if<std::string>(&item);
-            if (text == nullptr) return false;
-            renderTextField(out, field.width, *text);
+            if (const std::string_view* view = std::get_if<std::string_view>(&item)) {
+                renderTextField(out, field.width, *view);
+            } else if (const std::string* text = std::get_if<std::string>(&item)) {
+                renderTextField(out, field.width, *text);
+            } else {
+                return false;
+            }
         } else if (const float* real = std::get_if<float>(&item)) {
             renderNumericField(out, field.numeric, decimalDigits(*real));
         } else if (const int16_t* integer = std::get_if<int16_t>(&item)) {

@@ -18,8 +18,9 @@
 
 #include "console/number_form.h"
 
-// One item written through a pattern: a text, an integer or a real.
-using PatternItem = std::variant<std::string, int16_t, float>;
+// One item written through a pattern: a text (owned, or a view of a text
+// that outlives the writing), an integer or a real.
+using PatternItem = std::variant<std::string, int16_t, float, std::string_view>;
 
 // The most digit and point positions a numeric field may have.
 inline constexpr int kMaxNumericPositions = 24;

@@ -116,12 +116,15 @@ void FilePrinter::putBytes(std::string_view bytes) {
 void FilePrinter::flush() {
     if (fd_ < 0 || buffer_.empty()) return;
     size_t done = 0;
-    auto lastProgress = std::chrono::steady_clock::now();
+    // The clock is read only once the device takes nothing: the wait is
+    // counted from there, a moment after the last byte it took.
+    bool stalled = false;
+    std::chrono::steady_clock::time_point stalledSince;
     while (done < buffer_.size()) {
         ssize_t n = write(fd_, buffer_.data() + done, buffer_.size() - done);
         if (n > 0) {
             done += static_cast<size_t>(n);
-            lastProgress = std::chrono::steady_clock::now();
+            stalled = false;
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
@@ -130,7 +133,11 @@ void FilePrinter::flush() {
             fail(errno);
         }
         // The device takes nothing just now: wait for it, but not for ever.
-        if (std::chrono::steady_clock::now() - lastProgress >= stallLimit_) {
+        if (!stalled) {
+            stalled = true;
+            stalledSince = std::chrono::steady_clock::now();
+        }
+        if (std::chrono::steady_clock::now() - stalledSince >= stallLimit_) {
             buffer_.erase(0, done);
             fail(ETIMEDOUT);
         }

@@ -13,6 +13,12 @@ bool isWordCharacter(char c) {
 
 // Writes count copies of c at the cursor the way a character key does.
 bool typeCharacters(LineEditor& e, char c, size_t count) {
+    if (count == 1 && e.cursor == e.text.size() && e.cursor < kAnswerLineLimit) {
+        // Typing at the end of the line, the common case in either mode.
+        e.text.push_back(c);
+        ++e.cursor;
+        return true;
+    }
     const size_t grown = e.insertMode ? e.text.size() + count
                                       : (e.cursor + count > e.text.size() ? e.cursor + count : e.text.size());
     if (grown > kAnswerLineLimit) return false;

@@ -114,7 +114,7 @@ void LineModeTerminal::putChar(unsigned char c) {
     swallowEndLine_ = false;
     if (c < 32 || c == 127) c = ' ';
     pending_.push_back(static_cast<char>(c));
-    currentLine_.push_back(static_cast<char>(c));
+    if (inputIsTerminal_) currentLine_.push_back(static_cast<char>(c));
     if (++column_ > kScreenWidth) {
         pending_.push_back('\n');
         nextLine();
@@ -125,6 +125,15 @@ void LineModeTerminal::putChar(unsigned char c) {
 void LineModeTerminal::putText(std::string_view text) {
     if (text.empty()) return;
     swallowEndLine_ = false;
+    // Most texts end short of column 80 and of the output limit: no line
+    // end, no flush, one piece.
+    if (text.size() <= static_cast<size_t>(kScreenWidth - column_) && pending_.size() + text.size() < kOutputLimit &&
+        !hasControlByte(text, true)) {
+        pending_.append(text);
+        if (inputIsTerminal_) currentLine_.append(text);
+        column_ += static_cast<int>(text.size());
+        return;
+    }
     while (!text.empty()) {
         // The run up to the end of the line or to the output limit, in one
         // piece; then what putChar does at that point.
@@ -141,7 +150,7 @@ void LineModeTerminal::putText(std::string_view text) {
                 if (c < 32 || c == 127) pending_[i] = ' ';
             }
         }
-        currentLine_.append(pending_, from, run);
+        if (inputIsTerminal_) currentLine_.append(pending_, from, run);
         text.remove_prefix(run);
         column_ += static_cast<int>(run);
         if (column_ > kScreenWidth) {
@@ -150,6 +159,17 @@ void LineModeTerminal::putText(std::string_view text) {
         }
         if (pending_.size() >= kOutputLimit) flush();
     }
+}
+
+void LineModeTerminal::putLines(std::string_view text, std::span<const uint32_t> lineEnds) {
+    // This terminal's own operations, called directly.
+    size_t from = 0;
+    for (uint32_t end : lineEnds) {
+        if (end > from) LineModeTerminal::putText(text.substr(from, end - from));
+        LineModeTerminal::endLine();
+        from = end;
+    }
+    if (from < text.size()) LineModeTerminal::putText(text.substr(from));
 }
 
 void LineModeTerminal::endLine() {
@@ -310,6 +330,32 @@ int LineModeTerminal::readKey() {
         midLine_ = true;
         return c;
     }
+}
+
+bool LineModeTerminal::takePlainLine(std::string& text, size_t limit) {
+    // A terminal delivers its keys one by one; a line begun by readKey
+    // goes on there; a signal is for readKey to deliver.
+    if (inputIsTerminal_ || editsLines_ || outputGone_ || midLine_) return false;
+    checkTermination();
+    if (interruptRequested()) return false;
+    size_t at = blockPos_;
+    if (skipLineFeed_) {
+        if (at == blockLen_) return false;
+        if (block_[at] == '\n') ++at;
+    }
+    size_t end = at;
+    while (end < blockLen_) {
+        const auto c = static_cast<unsigned char>(block_[end]);
+        if (c == '\n' || c == '\r') break;
+        if (c < 32 || c == 127) return false; // an editing key
+        ++end;
+    }
+    if (end == blockLen_ || end - at > limit) return false;
+    text.assign(block_.data() + at, end - at);
+    skipLineFeed_ = block_[end] == '\r';
+    blockPos_ = end + 1;
+    swallowEndLine_ = false;
+    return true;
 }
 
 void LineModeTerminal::advance(size_t columns) {

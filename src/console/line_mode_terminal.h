@@ -29,6 +29,7 @@ public:
     void putChar(unsigned char c) override;
     void putText(std::string_view text) override;
     void endLine() override;
+    void putLines(std::string_view text, std::span<const uint32_t> lineEnds) override;
     // Writes nothing: earlier text stays where it is on a pipe or a file.
     void clear() override;
     // Writes nothing: no control characters in line mode.
@@ -46,6 +47,8 @@ public:
     // and output both the terminal) the line is first read and edited key by
     // key, and its characters are those of the edited line.
     int readKey() override;
+    // From a pipe or a file: the line when the block read holds it whole.
+    bool takePlainLine(std::string& text, size_t limit) override;
     // Input that is a terminal only: the key without waiting for Enter.
     int readAnyKey() override;
     // Input that is a terminal only; lines from a pipe or a file are not
@@ -110,7 +113,9 @@ private:
     bool editsLines_;         // input and output are a terminal that echoes: edit here
     std::string typed_;       // bytes typed ahead on that terminal, not yet decoded
     std::deque<int> keys_;    // the keys of an edited line still to deliver
-    std::string currentLine_; // what is on the output line since its start
+    // What is on the output line since its start, kept only where a line
+    // is ever drawn again (input from a terminal).
+    std::string currentLine_;
     std::unique_ptr<KeyReadMode> mode_; // while lines are edited here
 
     int line_ = 1;

@@ -116,21 +116,52 @@ void appendExponent(std::string& out, int exponent) {
     out += static_cast<char>('0' + magnitude % 10);
 }
 
-} // namespace
+// The eight digits as the bytes of one word, the first digit in the lowest
+// byte: two such words are the 16 digits of the expansion, each stored in
+// one piece (sixteen small stores that a copy of the number then reads as
+// a whole would wait for each other). Inlined into the expansion.
+static_assert(std::endian::native == std::endian::little, "digit words are stored lowest byte first");
 
-void writeEightDigits(char* out, uint32_t value) {
+[[gnu::always_inline]] inline uint64_t eightDigitsWord(uint32_t value) {
     // value / 10^6 as a fixed-point number with 57 fraction bits, the factor
     // rounded up: for value below 10^8 the excess stays below 10^-10 of a
     // unit, so each step's whole part (the next two digits, after
     // multiplying the fraction by 100) is exact.
     constexpr uint64_t kScale = 144115188076; // ceil(2^57 / 10^6)
     constexpr uint64_t kFraction = (uint64_t{1} << 57) - 1;
+    auto pair = [](uint64_t index) {
+        uint16_t p;
+        std::memcpy(&p, kDigitPairs + 2 * index, 2);
+        return static_cast<uint64_t>(p);
+    };
     uint64_t f = static_cast<uint64_t>(value) * kScale;
-    for (int i = 0; i < 8; i += 2) {
-        std::memcpy(out + i, kDigitPairs + 2 * (f >> 57), 2);
-        f = (f & kFraction) * 100;
-    }
+    uint64_t word = pair(f >> 57);
+    f = (f & kFraction) * 100;
+    word |= pair(f >> 57) << 16;
+    f = (f & kFraction) * 100;
+    word |= pair(f >> 57) << 32;
+    f = (f & kFraction) * 100;
+    word |= pair(f >> 57) << 48;
+    return word;
 }
+
+} // namespace
+
+void writeEightDigits(char* out, uint32_t value) {
+    const uint64_t word = eightDigitsWord(value);
+    std::memcpy(out, &word, 8);
+}
+
+namespace {
+
+// How many of the word's digits, from its last one back, are '0'.
+int trailingZeroDigits(uint64_t word) {
+    const uint64_t x = word ^ 0x3030303030303030u; // a '0' becomes a zero byte
+    return x == 0 ? 8 : std::countl_zero(x) / 8;
+}
+
+} // namespace
+
 
 DecimalDigits decimalDigits(float value) {
     if (!std::isfinite(value)) raiseRunTimeError("Overflow");
@@ -142,7 +173,9 @@ DecimalDigits decimalDigits(float value) {
         mantissa |= 0x800000;
         exponent = biased - 150;
     }
-    if (mantissa == 0) return DecimalDigits{}; // zero and negative zero alike
+    // One object for every way out, built in place of the result.
+    DecimalDigits number;
+    if (mantissa == 0) return number; // zero and negative zero alike
 
     // The value lies in [2^top, 2^(top + 1)), so its decimal exponent
     // floor(log10 value) is `low` or `low + 1`.
@@ -161,14 +194,15 @@ DecimalDigits decimalDigits(float value) {
         kept /= 10;
         ++pointPos;
     }
-    DecimalDigits number;
     number.negative = (bits >> 31) != 0;
     number.pointPos = pointPos;
-    writeEightDigits(number.digit, static_cast<uint32_t>(kept / 100000000));
-    writeEightDigits(number.digit + 8, static_cast<uint32_t>(kept % 100000000));
-    int count = DecimalDigits::kMaxDigits;
-    while (number.digit[count - 1] == '0') --count;
-    number.count = count;
+    const uint64_t first = eightDigitsWord(static_cast<uint32_t>(kept / 100000000));
+    const uint64_t second = eightDigitsWord(static_cast<uint32_t>(kept % 100000000));
+    std::memcpy(number.digit, &first, 8);
+    std::memcpy(number.digit + 8, &second, 8);
+    // The first digit is never '0', so the count stops there at the latest.
+    const int zeros = trailingZeroDigits(second);
+    number.count = zeros < 8 ? 16 - zeros : 8 - trailingZeroDigits(first);
     return number;
 }
 

@@ -14,13 +14,13 @@ namespace {
 
 constexpr int kLineWidth = 80;
 
-// The bytes with the printer's rules applied. Runs of printable bytes that
-// stay short of column 80 go to the device as they are; a byte that a rule
-// applies to goes with what the rule adds.
-void sendPrinterBytes(Console& console, std::string_view bytes) {
+// The bytes with the printer's rules applied, appended to out; count is
+// the channel's column count. Runs of printable bytes that stay short of
+// column 80 go as they are; a byte that a rule applies to goes with what
+// the rule adds.
+void appendPrinterBytes(std::string& out, int& count, std::string_view bytes) {
     while (!bytes.empty()) {
         // A count already past 79 (never reached by these rules) goes on counting.
-        const int count = console.printerCount;
         const size_t limit = count < kLineWidth - 1 ? static_cast<size_t>(kLineWidth - 1 - count)
                              : count >= kLineWidth ? bytes.size()
                                                    : 0;
@@ -30,26 +30,38 @@ void sendPrinterBytes(Console& console, std::string_view bytes) {
             while (run < bytes.size() && run < limit && static_cast<unsigned char>(bytes[run]) >= 32) ++run;
         }
         if (run > 0) {
-            console.printerCount += static_cast<int>(run);
-            console.printer.putBytes(bytes.substr(0, run));
+            count += static_cast<int>(run);
+            out.append(bytes.data(), run);
             bytes.remove_prefix(run);
             continue;
         }
         const unsigned char byte = static_cast<unsigned char>(bytes[0]);
         bytes.remove_prefix(1);
         if (byte == 13) {
-            console.printer.putBytes("\r\n");
-            console.printerCount = 0;
+            out.append("\r\n", 2);
+            count = 0;
         } else if (byte >= 32) {
             // The byte that reaches column 80 ends the line.
             const char withLineEnd[3] = {static_cast<char>(byte), 13, 10};
-            console.printer.putBytes(std::string_view(withLineEnd, 3));
-            console.printerCount = 0;
+            out.append(withLineEnd, 3);
+            count = 0;
         } else {
-            console.printer.putBytes(std::string_view(reinterpret_cast<const char*>(&byte), 1));
-            if (byte == 8 && console.printerCount > 0) --console.printerCount;
+            out.push_back(static_cast<char>(byte));
+            if (byte == 8 && count > 0) --count;
         }
     }
+}
+
+// To the stage while one is set, else to the device in one piece.
+void sendPrinterBytes(Console& console, std::string_view bytes) {
+    if (console.printerStage != nullptr) {
+        appendPrinterBytes(*console.printerStage, console.printerCount, bytes);
+        return;
+    }
+    thread_local std::string out;
+    out.clear();
+    appendPrinterBytes(out, console.printerCount, bytes);
+    console.printer.putBytes(out);
 }
 
 void send(Console& console, OutputChannel channel, std::string_view bytes) {
@@ -94,6 +106,13 @@ template <typename Sink> void sendNumber(Sink sink, const std::string& text) {
     text.copy(item, size);
     item[size] = ' ';
     sendFitted(sink, std::string_view(item, size + 1));
+}
+
+void sendPattern(BlockSink sink, std::string_view pattern, std::span<const PatternItem> items) {
+    const std::vector<PatternElement>& elements = parsedFieldPattern(pattern);
+    bool matched = true;
+    sink.block.putRendered([&](std::string& text) { matched = renderPattern(text, elements, items); });
+    if (!matched) raiseRunTimeError("Type mismatch");
 }
 
 template <typename Sink> void sendPattern(Sink sink, std::string_view pattern, std::span<const PatternItem> items) {
@@ -168,6 +187,10 @@ void endLine(TextBlock& block) { block.endLine(); }
 void moveToColumn(TextBlock& block, int n) { moveTo(BlockSink{block}, n); }
 
 void sendBlock(Console& console, OutputChannel channel, const TextBlock& block) {
+    if (channel == OutputChannel::Screen) {
+        console.screen.putLines(block.text(), block.lineEnds());
+        return;
+    }
     const std::string_view text = block.text();
     size_t from = 0;
     for (uint32_t end : block.lineEnds()) {

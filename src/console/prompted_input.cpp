@@ -13,6 +13,20 @@ void writeRaw(Terminal& screen, std::string_view text) {
     screen.putText(text);
 }
 
+// The prompt and "? " in one piece, as one after the other would be written.
+void writeQuestionMark(Terminal& screen, std::string_view prompt) {
+    char text[128];
+    if (prompt.size() + 2 > sizeof text) {
+        writeRaw(screen, prompt);
+        writeRaw(screen, "? ");
+        return;
+    }
+    prompt.copy(text, prompt.size());
+    text[prompt.size()] = '?';
+    text[prompt.size() + 1] = ' ';
+    writeRaw(screen, std::string_view(text, prompt.size() + 2));
+}
+
 void writeLine(Terminal& screen, std::string_view text) {
     writeRaw(screen, text);
     screen.endLine();
@@ -88,6 +102,12 @@ std::string readAnswerLine(Console& console) {
     // Everything sent so far is to be on the printer while the program waits
     // for the user; the screen shows its output itself before readKey waits.
     console.printer.flush();
+    if (!drawing && screen.takePlainLine(editor.text, kAnswerLineLimit)) {
+        // The same as its keys one by one: each appended, then Enter.
+        if (screen.echoesAnswers()) writeRaw(screen, editor.text);
+        screen.endLine();
+        return editor.text;
+    }
     for (;;) {
         const KeyOutcome outcome = applyKey(editor, screen.readKey());
         if (outcome.bell) screen.bell();
@@ -109,7 +129,7 @@ std::string readAnswerLine(Console& console) {
     }
 }
 
-void store(const std::vector<AnswerField>& fields, const std::vector<AnswerValue>& values) {
+void store(std::span<const AnswerField> fields, const std::vector<AnswerValue>& values) {
     for (size_t i = 0; i < fields.size(); ++i) {
         switch (fields[i].kind) {
         case FieldKind::IntegerField: *std::get<int16_t*>(fields[i].destination) = std::get<int16_t>(values[i]); break;
@@ -123,23 +143,26 @@ void store(const std::vector<AnswerField>& fields, const std::vector<AnswerValue
 
 } // namespace
 
-void askQuestion(Console& console, std::string_view prompt, const std::vector<AnswerField>& fields,
+void askQuestion(Console& console, std::string_view prompt, std::span<const AnswerField> fields,
                  const AnswerCheck& check) {
-    std::vector<FieldKind> kinds;
+    // Kept from question to question, so that asking takes no allocation
+    // once they have grown. A check never asks a question of its own.
+    thread_local std::vector<FieldKind> kinds;
+    thread_local std::vector<AnswerValue> values;
+    kinds.clear();
     for (const AnswerField& field : fields) kinds.push_back(field.kind);
     Terminal& screen = console.screen;
     for (;;) {
         // The prompt goes where the cursor stands, whether or not it fits.
-        writeRaw(screen, prompt);
-        writeRaw(screen, "? ");
+        writeQuestionMark(screen, prompt);
         const std::string line = readAnswerLine(console);
 
-        const ParsedAnswer parsed = parseAnswer(line, kinds);
-        std::string message(failureMessage(parsed.failure));
-        if (parsed.failure == AnswerFailure::None) {
-            if (check) message = check(parsed.values);
+        const AnswerFailure failure = parseAnswerInto(line, kinds, values);
+        std::string message(failureMessage(failure));
+        if (failure == AnswerFailure::None) {
+            if (check) message = check(values);
             if (message.empty()) {
-                store(fields, parsed.values);
+                store(fields, values);
                 return;
             }
         }
@@ -149,4 +172,14 @@ void askQuestion(Console& console, std::string_view prompt, const std::vector<An
         if (!message.empty()) writeLine(screen, message);
         writeLine(screen, "Redo from start");
     }
+}
+
+void askQuestion(Console& console, std::string_view prompt, std::initializer_list<AnswerField> fields,
+                 const AnswerCheck& check) {
+    askQuestion(console, prompt, std::span<const AnswerField>(fields.begin(), fields.size()), check);
+}
+
+void askQuestion(Console& console, std::string_view prompt, const std::vector<AnswerField>& fields,
+                 const AnswerCheck& check) {
+    askQuestion(console, prompt, std::span<const AnswerField>(fields), check);
 }

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -30,5 +32,9 @@ using AnswerCheck = std::function<std::string(const std::vector<AnswerValue>&)>;
 // Writes the prompt and "? ", reads and edits an answer line, and returns
 // once a line has been accepted and every destination holds its value.
 // A rejected line changes no destination and the question is asked again.
+void askQuestion(Console& console, std::string_view prompt, std::span<const AnswerField> fields,
+                 const AnswerCheck& check = {});
+void askQuestion(Console& console, std::string_view prompt, std::initializer_list<AnswerField> fields,
+                 const AnswerCheck& check = {});
 void askQuestion(Console& console, std::string_view prompt, const std::vector<AnswerField>& fields,
                  const AnswerCheck& check = {});

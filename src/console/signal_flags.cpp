@@ -121,6 +121,8 @@ void checkTermination() {
     if (int sig = terminationSignal) throw TerminationRequest{sig};
 }
 
+bool interruptRequested() { return interruptCount != interruptsTaken; }
+
 bool takeInterruptRequest() {
     sig_atomic_t count = interruptCount;
     if (count == interruptsTaken) return false;

@@ -24,6 +24,8 @@ int finalTerminationSignal();
 void checkTermination();
 // True once for every SIGINT that arrived since the last call.
 bool takeInterruptRequest();
+// Whether takeInterruptRequest would be true now, leaving the request there.
+bool interruptRequested();
 
 // Suspending (SIGTSTP). While a front end has the terminal in a mode of its
 // own it marks that mode active; a SIGTSTP then only sets a flag, and the

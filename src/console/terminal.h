@@ -4,7 +4,10 @@
 // virtual screen for tests.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
+#include <string>
 #include <string_view>
 
 inline constexpr int kScreenWidth = 80;
@@ -47,6 +50,17 @@ public:
     }
     // Column 1 of the next line, scrolling on line 24.
     virtual void endLine() = 0;
+    // Text with line ends at the given offsets into it (in order), as
+    // putText of each piece and endLine at each offset would write them.
+    virtual void putLines(std::string_view text, std::span<const uint32_t> lineEnds) {
+        size_t from = 0;
+        for (uint32_t end : lineEnds) {
+            if (end > from) putText(text.substr(from, end - from));
+            endLine();
+            from = end;
+        }
+        if (from < text.size()) putText(text.substr(from));
+    }
     // Blanks lines 1 to 24; the cursor goes to line 1, column 1.
     virtual void clear() = 0;
     virtual void bell() = 0;
@@ -62,6 +76,16 @@ public:
     // Next key press; blocks. Everything written so far is shown before it
     // waits. Throws EndOfInput when no key can ever come.
     virtual int readKey() = 0;
+    // The whole next line at once where input comes a line at a time from
+    // a pipe or a file and the line is there already: true with its text
+    // (and its line end taken) when it holds only character keys (32-126,
+    // 128-255) and at most `limit` of them, which is what typing them one
+    // by one and Enter gives; false, nothing taken, for anything else.
+    virtual bool takePlainLine(std::string& text, size_t limit) {
+        (void)text;
+        (void)limit;
+        return false;
+    }
     // Drops keys typed ahead.
     virtual void discardTypeahead() = 0;
     // One key press for "Hit any key to return to system". Line mode on a

@@ -19,7 +19,13 @@ void TextBlock::start(OutputChannel channel, int column) {
 }
 
 void TextBlock::put(std::string_view bytes) {
+    const size_t from = text_.size();
     text_.append(bytes);
+    count(from);
+}
+
+void TextBlock::count(size_t from) {
+    const std::string_view bytes = std::string_view(text_).substr(from);
     if (!hasControlByte(bytes, false)) {
         // One column a character on both channels, column 1 of the next
         // line after column 80.

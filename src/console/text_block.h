@@ -19,6 +19,19 @@ public:
     void start(OutputChannel channel, int column);
 
     void put(std::string_view bytes);
+    // What render(std::string&) appends to the text, counted as put counts
+    // it: rendering in place instead of into a copy first. A rendering that
+    // throws adds nothing.
+    template <typename Render> void putRendered(Render&& render) {
+        const size_t from = text_.size();
+        try {
+            render(text_);
+        } catch (...) {
+            text_.resize(from);
+            throw;
+        }
+        count(from);
+    }
     void endLine();
 
     OutputChannel channel() const { return channel_; }
@@ -33,6 +46,9 @@ public:
     const std::vector<uint32_t>& lineEnds() const { return lineEnds_; }
 
 private:
+    // The columns of the text from offset `from` on.
+    void count(size_t from);
+
     OutputChannel channel_ = OutputChannel::Screen;
     int startColumn_ = 1;
     int column_ = 1;

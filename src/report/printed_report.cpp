@@ -8,6 +8,8 @@
 // The printer channel follows every 13 with a 10 of its own.
 #include "report/printed_report.h"
 
+#include <string>
+
 #include "console/output.h"
 #include "console/prompted_input.h"
 #include "report/report_blocks.h"
@@ -65,16 +67,31 @@ void offerPrintedReport(DesignRecord& r, Console& console) {
     askQuestion(console, "Print results", {TextField(r.printAnswer)});
     // Only a capital N declines; "n", "yes" and an empty answer all print.
     if (!r.printAnswer.empty() && r.printAnswer[0] == 'N') return;
-    if (r.printerReady != 1) sendPrinterSetup(r, console);
-    printTitleLine(r, console);
-    printParameterLine(r, console);
-    if (r.caseCode == 0)
-        writePrototypeBlock(r, console, kPrinter);
-    else
-        printVariantBlock(r, console);
-    // Two empty lines after the block.
-    sendRaw(console, kPrinter, "\r");
-    endLine(console, kPrinter);
+    // The block's bytes go to the device in one piece at its end, the same
+    // bytes in the same order as piece by piece. A step that fails part way
+    // still sends what came before it, and a failing device then reports
+    // its own failure, as it would have on the first of those bytes.
+    thread_local std::string staged;
+    staged.clear();
+    console.printerStage = &staged;
+    try {
+        if (r.printerReady != 1) sendPrinterSetup(r, console);
+        printTitleLine(r, console);
+        printParameterLine(r, console);
+        if (r.caseCode == 0)
+            writePrototypeBlock(r, console, kPrinter);
+        else
+            printVariantBlock(r, console);
+        // Two empty lines after the block.
+        sendRaw(console, kPrinter, "\r");
+        endLine(console, kPrinter);
+    } catch (...) {
+        console.printerStage = nullptr;
+        console.printer.putBytes(staged);
+        throw;
+    }
+    console.printerStage = nullptr;
+    console.printer.putBytes(staged);
     // The block is on the device before the dialogue goes on, so that a
     // printer failure is reported right after the answer that asked for it.
     console.printer.flush();

@@ -5,6 +5,9 @@
 // follows the screen's is the same text, sent again rather than rendered again.
 #include "report/screen_report.h"
 
+#include <algorithm>
+#include <cstring>
+#include <string_view>
 #include <type_traits>
 
 #include "console/checked_math.h"
@@ -19,22 +22,31 @@ namespace {
 bool isSingly(const DesignRecord& r) { return r.termination == Singly; }
 
 // The values a block is rendered from, as bytes, to tell whether a kept
-// block is the one asked for.
+// block is the one asked for. The storage is kept and only grows, and each
+// value is copied in place: this runs for every block shown.
 class BlockInputs {
 public:
-    void clear() { bytes_.clear(); }
+    void clear() { size_ = 0; }
     template <typename T> void add(const T& value) {
         static_assert(std::is_arithmetic_v<T>);
-        bytes_.append(reinterpret_cast<const char*>(&value), sizeof value);
+        put(&value, sizeof value);
     }
     void add(const std::string& text) {
         add(text.size());
-        bytes_.append(text);
+        put(text.data(), text.size());
     }
-    const std::string& bytes() const { return bytes_; }
+    std::string_view bytes() const { return std::string_view(data_.data(), size_); }
 
 private:
-    std::string bytes_;
+    // Inlined, so that the copy of a value of fixed size is a plain store.
+    [[gnu::always_inline]] void put(const void* bytes, size_t count) {
+        if (size_ + count > data_.size()) data_.resize(std::max(2 * data_.size(), size_ + count + 256));
+        std::memcpy(data_.data() + size_, bytes, count);
+        size_ += count;
+    }
+
+    std::string data_;
+    size_t size_ = 0;
 };
 
 // A block with the inputs it came from, and the record fields the
@@ -46,7 +58,7 @@ struct KeptBlock {
     int16_t listColumn = 0;
     int16_t elementKind = 0;
 
-    bool fits(const std::string& wanted, OutputChannel channel, int column) const {
+    bool fits(std::string_view wanted, OutputChannel channel, int column) const {
         return valid && block.startColumn() == column && (block.channel() == channel || block.plain()) &&
                inputs == wanted;
     }
@@ -112,7 +124,8 @@ void renderElementListing(DesignRecord& r, TextBlock& block, int16_t variant) {
         r.elementKind = elementKindAt(r, r.tableColumn, k);
         moveToColumn(block, r.listColumn);
         writePattern(block, r.elementPattern,
-                     {r.elementLetter[r.elementKind], static_cast<int16_t>(k), r.ladderValue[variant][k]});
+                     {std::string_view(r.elementLetter[r.elementKind]), static_cast<int16_t>(k),
+                      r.ladderValue[variant][k]});
         r.listColumn = static_cast<int16_t>(r.listColumn + 20);
         if (r.listColumn > 41) {
             r.listColumn = 1;
@@ -139,15 +152,24 @@ void writePrototypeBlock(DesignRecord& r, Console& console, OutputChannel channe
 }
 
 void writeVariantHeading(DesignRecord& r, Console& console, OutputChannel channel) {
-    if (isSingly(r)) {
-        writePattern(console, channel, r.singlyHeading[r.headingIndex], {numberText(r.RS)});
-        return;
+    // Rendered first and sent in one piece; a failure sends what came before it.
+    thread_local TextBlock block;
+    block.start(channel, currentColumn(console, channel));
+    try {
+        if (isSingly(r)) {
+            writePattern(block, r.singlyHeading[r.headingIndex], {numberText(r.RS)});
+        } else {
+            writeText(block, "RS=");
+            writeNumber(block, r.RS);
+            moveToColumn(block, 21);
+            writeText(block, "RL=");
+            writeNumber(block, r.RL);
+        }
+    } catch (...) {
+        sendBlock(console, channel, block);
+        throw;
     }
-    writeText(console, channel, "RS=");
-    writeNumber(console, channel, r.RS);
-    moveToColumn(console, channel, 21);
-    writeText(console, channel, "RL=");
-    writeNumber(console, channel, r.RL);
+    sendBlock(console, channel, block);
 }
 
 void showPrototypeReport(DesignRecord& r, Console& console) {
