@@ -3,6 +3,7 @@
 // fixed number of chunks in flight bounds the memory however long the input.
 #include "cli/batch_command.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -19,6 +20,11 @@
 namespace {
 
 constexpr size_t kChunkLines = 256;
+// Lines in flight at most, whatever the thread count: at about 2 kB of JSON
+// a line (and strings grown by doubling) that is some 25 MB of output held
+// back; many threads get shorter chunks instead of more of them.
+constexpr size_t kLinesInFlight = 8192;
+constexpr size_t kLeastChunkLines = 16;
 constexpr long kLinesPerParser = 4096;
 // Chunks read ahead of the one being written, per worker.
 constexpr size_t kChunksPerWorker = 4;
@@ -66,10 +72,10 @@ void designChunk(BatchLineDesigner& designer, Chunk& chunk) {
 }
 
 // Reads the next chunk; false at the end of the input.
-bool readChunk(std::istream& in, long& nextLine, Chunk& chunk) {
+bool readChunk(std::istream& in, long& nextLine, Chunk& chunk, size_t chunkLines = kChunkLines) {
     chunk.firstLine = nextLine;
     std::string line;
-    while (chunk.lines.size() < kChunkLines && std::getline(in, line)) {
+    while (chunk.lines.size() < chunkLines && std::getline(in, line)) {
         chunk.lines.push_back(std::move(line));
         ++nextLine;
     }
@@ -169,6 +175,7 @@ int runBatch(std::istream& in, const BatchOptions& options, CommandOutput& io) {
         size_t taken = 0; // chunks of inFlight handed to a worker, counted from its front
         bool inputEnded = false;
         const size_t window = kChunksPerWorker * static_cast<size_t>(options.threads);
+        const size_t chunkLines = std::clamp(kLinesInFlight / window, kLeastChunkLines, kChunkLines);
 
         auto worker = [&] {
             BatchLineDesigner designer(options.format);
@@ -196,7 +203,7 @@ int runBatch(std::istream& in, const BatchOptions& options, CommandOutput& io) {
                     if (inFlight.size() >= window) break;
                 }
                 auto chunk = std::make_unique<Chunk>();
-                more = readChunk(in, nextLine, *chunk);
+                more = readChunk(in, nextLine, *chunk, chunkLines);
                 if (!more) break;
                 std::lock_guard<std::mutex> lock(mutex);
                 inFlight.push_back(std::move(chunk));
