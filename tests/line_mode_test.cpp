@@ -15,6 +15,7 @@
 #include "console/prompted_input.h"
 #include "console/run_time_error.h"
 #include "console/virtual_screen.h"
+#include "key_by_key_terminal.h"
 #include "pipe.h"
 #include "pty_pair.h"
 
@@ -345,33 +346,6 @@ TEST(LineMode, OnAnEchoingTerminalTheAnswerIsEditedAndDrawnWithBackspacesAndText
 }
 
 namespace {
-
-// A line-mode terminal seen only through its key-by-key reading: every
-// call goes to it except the one that takes a whole line.
-class KeyByKey : public Terminal {
-public:
-    explicit KeyByKey(Terminal& inner) : inner_(inner) {}
-    void putChar(unsigned char c) override { inner_.putChar(c); }
-    void putText(std::string_view text) override { inner_.putText(text); }
-    void endLine() override { inner_.endLine(); }
-    void clear() override { inner_.clear(); }
-    void bell() override { inner_.bell(); }
-    int line() const override { return inner_.line(); }
-    int column() const override { return inner_.column(); }
-    void moveCursor(int l, int c) override { inner_.moveCursor(l, c); }
-    long scrollCount() const override { return inner_.scrollCount(); }
-    int readKey() override { return inner_.readKey(); }
-    void discardTypeahead() override { inner_.discardTypeahead(); }
-    int readAnyKey() override { return inner_.readAnyKey(); }
-    void flush() override { inner_.flush(); }
-    bool drawsEdits() const override { return inner_.drawsEdits(); }
-    bool echoesAnswers() const override { return inner_.echoesAnswers(); }
-    bool waitsForKeyAfterReport() const override { return inner_.waitsForKeyAfterReport(); }
-    void restore() override { inner_.restore(); }
-
-private:
-    Terminal& inner_;
-};
 
 struct Answered {
     std::vector<std::string> answers;
