@@ -295,10 +295,18 @@ std::string listingWithFigures(const ladder::Design& d, const exports::SweepRequ
     return text + listing.substr(from);
 }
 
+// The key figures of every variant, as the settings ask for them.
+std::vector<analysis::KeyFigures> figuresOf(const ladder::Design& d, const ResponseSettings& settings) {
+    const analysis::FigureRequest request = figureRequest(d, settings);
+    std::vector<analysis::KeyFigures> figures;
+    for (const ladder::Ladder& l : d.variants) figures.push_back(analysis::keyFigures(l, request, settings.losses));
+    return figures;
+}
+
 std::string formatted(const ladder::Design& d, const DesignOptions& o, const analysis::BuildReport* build) {
     const ResponseSettings settings = readResponseSettings(o, d);
     const exports::SweepRequest sweep{settings.frequencies, settings.losses, figureRequest(d, settings)};
-    if (o.format == "json") return exports::designJson(d, designFigures(d, o), build);
+    if (o.format == "json") return exports::designJson(d, figuresOf(d, settings), build);
     if (o.format == "csv") return exports::designCsv(d, build);
     if (o.format == "spice") return exports::designSpice(d, o.variant);
     if (o.format == "response") return exports::responseTable(d, sweep);
@@ -312,11 +320,7 @@ std::string formatted(const ladder::Design& d, const DesignOptions& o, const ana
 } // namespace
 
 std::vector<analysis::KeyFigures> designFigures(const ladder::Design& d, const DesignOptions& o) {
-    const ResponseSettings settings = readResponseSettings(o, d, false);
-    const analysis::FigureRequest request = figureRequest(d, settings);
-    std::vector<analysis::KeyFigures> figures;
-    for (const ladder::Ladder& l : d.variants) figures.push_back(analysis::keyFigures(l, request, settings.losses));
-    return figures;
+    return figuresOf(d, readResponseSettings(o, d, false));
 }
 
 DesignOutcome designFromOptions(const DesignOptions& options, ladder::Listing listing) {
