@@ -19,8 +19,9 @@ struct Refused {
 };
 
 double frequency(const std::optional<std::string>& text, const char* option, const char* name) {
-    const std::optional<float> value = parseEngineeringReal(*text, {"hz"});
-    if (!value) throw Refused{std::string("malformed number for ") + option + ": '" + *text + "'"};
+    const NumberReading reading = readEngineeringReal(*text, {"hz"});
+    if (reading.fault != NumberFault::None) throw Refused{numberRefusal(reading.fault, option, *text)};
+    const std::optional<float> value = reading.value;
     if (*value == 0) throw Refused{std::string(name) + " must not be 0"};
     if (*value < 0) throw Refused{std::string(name) + " must be above 0"};
     return *value;

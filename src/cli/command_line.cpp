@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "cli/batch_command.h"
+#include "cli/engineering_number.h"
 
 namespace {
 
@@ -50,6 +51,21 @@ int runBatchCommand(CLI::App& design, const std::string& path, int threads, cons
     return runBatch(file, batch, io);
 }
 
+// --threads in any form the numbers take (8, &H10), 1 to 256.
+CLI::Validator threadCount() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            const NumberReading reading = readWholeNumber(text);
+            // CLI11 puts the option's name in front.
+            if (reading.fault == NumberFault::NotWhole) return "must be a whole number: '" + text + "'";
+            if (reading.fault == NumberFault::OutOfRange) return "number out of range: '" + text + "'";
+            if (reading.fault != NumberFault::None) return "malformed number: '" + text + "'";
+            if (reading.value < 1 || reading.value > 256) return "Value " + text + " not in range 1 to 256";
+            return {};
+        },
+        "1 to 256");
+}
+
 } // namespace
 
 int runCommandLine(const std::vector<std::string>& args, CommandOutput& io) {
@@ -61,16 +77,16 @@ int runCommandLine(const std::vector<std::string>& args, CommandOutput& io) {
     DesignOptions options;
     addDesignOptions(*design, options);
     std::optional<std::string> batchPath;
-    int threads = 1;
+    std::string threadsText = "1";
     CLI::Option* batch = design->add_option("--batch", batchPath,
                                             "design every line of FILE ('-': standard input), each holding the "
                                             "options of one design; JSON Lines, or CSV with --format csv")
                              ->type_name("FILE");
     CLI::Option* threadsOption =
-        design->add_option("--threads", threads,
+        design->add_option("--threads", threadsText,
                            "with --batch: designs in parallel on N threads, output in input order; with "
                            "--tolerance: the Monte Carlo run's threads (default: the machine's cores)")
-            ->check(CLI::Range(1, 256))
+            ->check(threadCount())
             ->type_name("N");
     // A batch takes the design's options from its lines, so the ones a
     // single design must have are not required on the command line then.
@@ -99,6 +115,7 @@ int runCommandLine(const std::vector<std::string>& args, CommandOutput& io) {
                << "Try 'lcladder " << (design->parsed() ? "design " : "") << "--help'.\n";
         return 2;
     }
+    const int threads = static_cast<int>(readWholeNumber(threadsText).value);
     if (design->parsed() && batch->count() > 0) return runBatchCommand(*design, *batchPath, threads, options, io);
     if (threadsOption->count() > 0) options.parts.threads = std::to_string(threads);
     if (design->parsed()) return runDesignCommand(options, io);

@@ -37,9 +37,17 @@ struct Refusal {
 
 float realOption(const std::optional<std::string>& text, const char* option,
                  std::initializer_list<std::string_view> units) {
-    std::optional<float> value = parseEngineeringReal(*text, units);
-    if (!value) throw Refusal{std::string("malformed number for ") + option + ": '" + *text + "'"};
-    return *value;
+    const NumberReading reading = readEngineeringReal(*text, units);
+    if (reading.fault != NumberFault::None) throw Refusal{numberRefusal(reading.fault, option, *text)};
+    return reading.value;
+}
+
+// The order: a whole number; one beyond the dialogue's 16-bit integers is
+// out of its range like any order above 12.
+int orderOption(const std::string& text) {
+    const NumberReading reading = readWholeNumber(text);
+    if (reading.fault != NumberFault::None) throw Refusal{numberRefusal(reading.fault, "--order", text)};
+    return static_cast<int>(std::clamp(reading.value, -32768.0f, 32767.0f));
 }
 
 // A resistance. A negative one names no resistor; 0 is left to the
@@ -55,9 +63,7 @@ bool isBand(const DesignOptions& o) { return o.filter == "bandpass" || o.filter 
 DesignAnswers answersOf(const DesignOptions& o) {
     DesignAnswers a;
     a.type = o.filter == "highpass" ? HighPass : LowPass;
-    std::optional<int16_t> order = parseDialogueInteger(*o.order);
-    if (!order) throw Refusal{"malformed number for --order: '" + *o.order + "'"};
-    a.N = *order;
+    a.N = static_cast<int16_t>(orderOption(*o.order));
     if (o.ripple) {
         a.Am = realOption(o.ripple, "--ripple", {"db"});
         if (a.Am < 0) throw Refusal{"ripple must not be negative"};
@@ -116,7 +122,8 @@ ResponseChoice responseOf(const DesignOptions& o) {
                  : name == "elliptic" ? synthesis::Response::Elliptic
                                       : synthesis::Response::Butterworth;
     const bool rippled = c.response == synthesis::Response::Chebyshev || c.response == synthesis::Response::Elliptic;
-    if (rippled && !(c.rippleDb > 0)) throw Refusal{"a " + name + " response needs --ripple above 0"};
+    if (rippled && !(c.rippleDb > 0))
+        throw Refusal{std::string(name == "elliptic" ? "an " : "a ") + name + " response needs --ripple above 0"};
     if (!rippled && c.rippleDb > 0) throw Refusal{"a " + name + " response takes no --ripple"};
     if (c.response == synthesis::Response::Elliptic && o.edge == "3db")
         throw Refusal{"an elliptic response takes --edge ripple only"};
@@ -238,9 +245,7 @@ EngineAnswers engineAnswersOf(const DesignOptions& o, const ResponseChoice& c, s
     const bool elliptic = c.response == synthesis::Response::Elliptic;
     const bool automatic = order.has_value(); // the order searched: --stop is the edge, --attenuation was the goal
     if (!order) {
-        std::optional<int16_t> n = parseDialogueInteger(*o.order);
-        if (!n) throw Refusal{"malformed number for --order: '" + *o.order + "'"};
-        order = *n;
+        order = orderOption(*o.order);
     }
     if (*order < (elliptic ? 2 : 1) || *order > 12)
         throw Refusal{elliptic ? "N must be 2 to 12 for an elliptic response" : "N must be 1 to 12"};
@@ -326,6 +331,8 @@ std::vector<analysis::KeyFigures> designFigures(const ladder::Design& d, const D
 DesignOutcome designFromOptions(const DesignOptions& options, ladder::Listing listing) {
     DesignOutcome result;
     try {
+        // An empty --variant reaches here as 0.
+        if (options.variant != 1 && options.variant != 2) throw Refusal{"--variant must be 1 or 2"};
         const ResponseChoice choice = responseOf(options);
         const bool automatic = *options.order == "auto";
         const bool closedForm =

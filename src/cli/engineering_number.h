@@ -17,3 +17,19 @@
 std::optional<float> parseEngineeringReal(std::string_view text, std::initializer_list<std::string_view> units);
 // An integer as the dialogue reads it (a fraction rounds half to even).
 std::optional<int16_t> parseDialogueInteger(std::string_view text);
+
+// Why a number was refused. OutOfRange: beyond the 32-bit real range, or a
+// value that is not 0 but reads as 0 (1e-320); NotWhole: a fraction where
+// a count or an order is wanted.
+enum class NumberFault { None, Malformed, OutOfRange, NotWhole };
+struct NumberReading {
+    float value = 0;
+    NumberFault fault = NumberFault::None;
+};
+// What parseEngineeringReal reads, with the reason when it reads nothing.
+NumberReading readEngineeringReal(std::string_view text, std::initializer_list<std::string_view> units);
+// A whole number in the same forms (3, 3E0, &H10, 2k); a fraction is NotWhole.
+NumberReading readWholeNumber(std::string_view text, std::initializer_list<std::string_view> units = {});
+// The message for a refused number: "malformed number for --fc: '1x'",
+// "number out of range for --fc: '1e400'", "--order must be a whole number: '3.5'".
+std::string numberRefusal(NumberFault fault, std::string_view option, std::string_view text);

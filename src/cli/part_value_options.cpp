@@ -51,10 +51,9 @@ std::optional<analysis::Series> seriesOption(const std::optional<std::string>& t
 // A real as the other options read it, then the decimal that was typed (the
 // shortest one of its 32-bit value) as a double.
 double realOption(const std::string& text, const char* option, std::initializer_list<std::string_view> units) {
-    const std::optional<float> value = parseEngineeringReal(text, units);
-    if (!value || !std::isfinite(*value))
-        throw Refused{std::string("malformed number for ") + option + ": '" + text + "'"};
-    return exports::jsonValue(*value, ladder::Precision::Single);
+    const NumberReading reading = readEngineeringReal(text, units);
+    if (reading.fault != NumberFault::None) throw Refused{numberRefusal(reading.fault, option, text)};
+    return exports::jsonValue(reading.value, ladder::Precision::Single);
 }
 
 std::optional<double> toleranceOption(const std::optional<std::string>& text, const char* option) {
@@ -87,8 +86,11 @@ analysis::BuildRequest read(const PartValueOptions& o, bool hasStop) {
     if (inductor || capacitor) r.tolerances = analysis::Tolerances{inductor.value_or(0), capacitor.value_or(0)};
 
     if (o.trials) {
-        const double trials = realOption(*o.trials, "--trials", {});
-        if (!(trials >= 1 && trials <= 1e7) || trials != std::floor(trials))
+        const NumberReading reading = readWholeNumber(*o.trials);
+        if (reading.fault == NumberFault::Malformed || reading.fault == NumberFault::OutOfRange)
+            throw Refused{numberRefusal(reading.fault, "--trials", *o.trials)};
+        const double trials = reading.value;
+        if (reading.fault == NumberFault::NotWhole || !(trials >= 1 && trials <= 1e7))
             throw Refused{"--trials must be a whole number from 1 to 10000000"};
         r.trials = static_cast<uint64_t>(trials);
     }
@@ -97,14 +99,19 @@ analysis::BuildRequest read(const PartValueOptions& o, bool hasStop) {
     static const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     r.threads = cores;
     if (o.threads) {
-        const uint64_t threads = unsignedOption(*o.threads, "--threads");
-        if (threads < 1 || threads > 256) throw Refused{"--threads must be 1 to 256"};
-        r.threads = static_cast<unsigned>(threads);
+        const NumberReading threads = readWholeNumber(*o.threads);
+        if (threads.fault != NumberFault::None) throw Refused{numberRefusal(threads.fault, "--threads", *o.threads)};
+        if (threads.value < 1 || threads.value > 256) throw Refused{"--threads must be 1 to 256"};
+        r.threads = static_cast<unsigned>(threads.value);
     }
-    if (o.maxRipple) r.maxRippleDb = realOption(*o.maxRipple, "--max-ripple", {"db"});
+    if (o.maxRipple) {
+        r.maxRippleDb = realOption(*o.maxRipple, "--max-ripple", {"db"});
+        if (*r.maxRippleDb < 0) throw Refused{"--max-ripple must not be negative"};
+    }
     if (o.minAttenuation) {
         if (!hasStop) throw Refused{"--min-attenuation needs --stop"};
         r.minAttenuationDb = realOption(*o.minAttenuation, "--min-attenuation", {"db"});
+        if (*r.minAttenuationDb < 0) throw Refused{"--min-attenuation must not be negative"};
     }
     if (!r.tolerances && (o.trials || o.seed || o.threads || o.maxRipple || o.minAttenuation))
         throw Refused{"--trials, --seed, --threads, --max-ripple and --min-attenuation need --tolerance, "

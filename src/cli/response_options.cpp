@@ -13,9 +13,9 @@ constexpr int kDefaultPoints = 201;
 constexpr double kMaxPoints = 100000;
 
 double number(const std::string& text, const char* option, std::initializer_list<std::string_view> units) {
-    const std::optional<float> value = parseEngineeringReal(text, units);
-    if (!value) throw OptionRefusal{std::string("malformed number for ") + option + ": '" + text + "'"};
-    return *value;
+    const NumberReading reading = readEngineeringReal(text, units);
+    if (reading.fault != NumberFault::None) throw OptionRefusal{numberRefusal(reading.fault, option, text)};
+    return reading.value;
 }
 
 double frequency(const std::string& text, const char* option) { return number(text, option, {"hz"}); }
@@ -60,8 +60,9 @@ ResponseSettings readResponseSettings(const DesignOptions& o, const ladder::Desi
 
     int points = kDefaultPoints;
     if (o.points) {
-        const double n = number(*o.points, "--points", {});
-        if (n != std::floor(n)) throw OptionRefusal{"--points must be a whole number"};
+        const NumberReading reading = readWholeNumber(*o.points);
+        if (reading.fault != NumberFault::None) throw OptionRefusal{numberRefusal(reading.fault, "--points", *o.points)};
+        const double n = reading.value;
         if (n < 2 || n > kMaxPoints) throw OptionRefusal{"--points must be 2 to 100000"};
         points = static_cast<int>(n);
     }
