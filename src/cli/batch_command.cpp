@@ -13,6 +13,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cli/line_words.h"
+#include "cli/message_text.h"
 #include "cli/plain_line.h"
 #include "export/csv_writer.h"
 #include "export/json_writer.h"
@@ -121,11 +123,14 @@ BatchLineResult BatchLineDesigner::design(const std::string& line, long lineNumb
         p.options = DesignOptions{};
         p.app.clear();
         try {
-            p.app.parse(line, false);
+            // CLI11 takes the words from the back of the vector.
+            std::vector<std::string> words = lineWords(line);
+            std::reverse(words.begin(), words.end());
+            p.app.parse(words);
             if (p.format->count() > 0 || p.output->count() > 0)
                 error = "--format and --output are the batch's own, not a line's";
         } catch (const CLI::ParseError& e) {
-            error = e.what();
+            error = parseErrorText(e, p.app);
         }
         options = &p.options;
     }

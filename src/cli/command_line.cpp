@@ -9,6 +9,7 @@
 
 #include "cli/batch_command.h"
 #include "cli/engineering_number.h"
+#include "cli/message_text.h"
 
 namespace {
 
@@ -111,7 +112,7 @@ int runCommandLine(const std::vector<std::string>& args, CommandOutput& io) {
         io.out << version.what() << "\n";
         return 0;
     } catch (const CLI::ParseError& error) {
-        io.err << "lcladder: " << error.what() << "\n"
+        io.err << "lcladder: " << printableText(parseErrorText(error, app)) << "\n"
                << "Try 'lcladder " << (design->parsed() ? "design " : "") << "--help'.\n";
         return 2;
     }

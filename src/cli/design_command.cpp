@@ -16,6 +16,7 @@
 #include "cli/closed_form_design.h"
 #include "cli/engine_design.h"
 #include "cli/engineering_number.h"
+#include "cli/message_text.h"
 #include "cli/response_options.h"
 #include "console/run_time_error.h"
 #include "export/csv_writer.h"
@@ -412,13 +413,13 @@ int runDesignCommand(const DesignOptions& options, CommandOutput& io) {
     DesignOutcome outcome =
         designFromOptions(options, options.format == "text" ? ladder::Listing::Made : ladder::Listing::LeftOut);
     if (!outcome.design) {
-        io.err << "lcladder design: " << outcome.error << "\n";
+        io.err << "lcladder design: " << printableText(outcome.error) << "\n";
         return outcome.status;
     }
     const std::string result = formatted(*outcome.design, options, outcome.build ? &*outcome.build : nullptr);
     if (options.output) {
         if (std::string reason = io.writeFile(*options.output, result); !reason.empty()) {
-            io.err << "lcladder design: cannot write " << *options.output << ": " << reason << "\n";
+            io.err << "lcladder design: cannot write " << printableText(*options.output) << ": " << reason << "\n";
             return 1;
         }
         return 0;
