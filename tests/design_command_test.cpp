@@ -92,7 +92,7 @@ TEST(DesignCommand, OptionsAndRefusalsGiveTheirStatusAndMessage) {
         {designArgs({"-n", "3", "--rs", "50", "--fc", "-1k"}), 2, "lcladder design: Fc must be above 0"},
         {designArgs({"-n", "3", "--rs", "50", "--fc", "1kV"}), 2, "lcladder design: malformed number for --fc: '1kV'"},
         {designArgs({"-n", "3", "--rs", "5,0", "--fc", "1k"}), 2, "lcladder design: malformed number for --rs: '5,0'"},
-        {designArgs({"-n", "3", "--rs", "50", "--fc", "1E39"}), 2, "lcladder design: malformed number for --fc: '1E39'"},
+        {designArgs({"-n", "3", "--rs", "50", "--fc", "1E39"}), 2, "lcladder design: number out of range for --fc: '1E39'"},
         {designArgs({"-n", "3", "--rs", "50", "--fc", "1k", "--format", "xml"}), 2,
          "lcladder: --format: xml not in {text,json,csv,spice,response,plot,svg,touchstone}"},
         {designArgs({"-n", "3", "--rs", "50", "--fc", "1k", "--lowpass", "--highpass"}), 2,
