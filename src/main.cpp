@@ -4,6 +4,7 @@
 #include <iostream>
 #include <new>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "cli/command_line.h"
@@ -41,7 +42,7 @@ int runArguments(int argc, char** argv) {
     // A file-size limit makes a write fail (and be reported) instead of
     // killing the process.
     std::signal(SIGXFSZ, SIG_IGN);
-    CommandOutput io{std::cout, std::cerr, exports::writeFileAtomically};
+    CommandOutput io{std::cout, std::cerr, exports::writeFileAtomically, STDOUT_FILENO};
     return runCommandLine(std::vector<std::string>(argv + 1, argv + argc), io);
 }
 

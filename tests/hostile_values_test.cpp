@@ -164,19 +164,21 @@ TEST(HostileValues, BatchLineWordsAreCli11s) {
         EXPECT_EQ(lineWords(line), cli11(line)) << line;
 }
 
-// A line of one option repeated 400,000 times is refused in about a second
-// (CLI11's own splitting took half a minute): under a CPU-time limit of
-// 10 s the binary must end by itself.
+// A line of one option repeated 140,000 times (as many as the line bound
+// of 1 MB allows) is refused at once; CLI11's own splitting of the line
+// took seconds, in the square of its length. Under a CPU-time limit of
+// 2 s the binary must end by itself.
 TEST(HostileValues, RepeatedOptionsInABatchLineTakeLinearTime) {
     std::string line = "-n 3 --rs 50 --fc 1k";
-    for (int i = 0; i < 400000; ++i) line += " --rl 50";
+    for (int i = 0; i < 140000; ++i) line += " --rl 5";
+    ASSERT_LT(line.size(), 1u << 20);
     const std::string file = writeTemp(line + "\n-n 3 --rs 50 --fc 1k\n");
     const command::Result r = command::run({"design", "--batch", file}, [] {
-        struct rlimit limit {10, 10};
+        struct rlimit limit {2, 2};
         setrlimit(RLIMIT_CPU, &limit);
     });
     std::remove(file.c_str());
     EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_EQ(firstLine(r.out), "{\"line\":1,\"error\":\"--rl: At Most 1 required but received 400000\"}");
+    EXPECT_EQ(firstLine(r.out), "{\"line\":1,\"error\":\"--rl: At Most 1 required but received 140000\"}");
     EXPECT_NE(r.out.find("{\"line\":2,"), std::string::npos);
 }

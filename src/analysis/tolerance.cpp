@@ -8,6 +8,7 @@
 #include <cfloat>
 #include <cmath>
 #include <exception>
+#include <system_error>
 #include <thread>
 
 #include "analysis/split_mix.h"
@@ -102,8 +103,18 @@ MonteCarloResult runMonteCarlo(const ladder::Ladder& nominal, const MonteCarloRe
     if (threads == 1) {
         block(0);
     } else {
+        // Blocks whose thread could not be started run on the calling one:
+        // each block's trials are the same wherever they run.
         std::vector<std::thread> pool;
-        for (unsigned t = 0; t < threads; ++t) pool.emplace_back(block, t);
+        unsigned started = 0;
+        for (; started < threads; ++started) {
+            try {
+                pool.emplace_back(block, started);
+            } catch (const std::system_error&) {
+                break;
+            }
+        }
+        for (unsigned t = started; t < threads; ++t) block(t);
         for (std::thread& th : pool) th.join();
     }
     for (const std::exception_ptr& failure : failures)

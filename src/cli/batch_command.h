@@ -12,6 +12,9 @@
 struct BatchOptions {
     std::string format = "json"; // json or csv
     int threads = 1;
+    std::string inputName = "standard input"; // for "cannot read NAME: reason"
+    int outputFd = -1;         // the descriptor behind the output stream, written directly when given
+    bool endOnSignals = false; // end at a line boundary on SIGINT, SIGTERM, SIGHUP, ... (the real process)
 };
 
 // The output of one input line: "" for a comment or an empty line.
@@ -33,6 +36,8 @@ public:
     BatchLineDesigner& operator=(const BatchLineDesigner&) = delete;
 
     BatchLineResult design(const std::string& line, long lineNumber);
+    // The error line of a line that gives no design.
+    BatchLineResult refused(long lineNumber, const std::string& error) const;
 
 private:
     struct Parser;
@@ -48,6 +53,11 @@ private:
 inline constexpr const char* kBatchCsvHeader = "line,variant,position,name,kind,placement,value,error\r\n";
 
 // Reads lines from in and writes every result to io.out in input order.
-// Returns 0 when every design line gave a design, 1 otherwise (also when
-// the output could not be written).
+// Returns 0 when every design line gave a design, 1 otherwise, and 1 with
+// a message on io.err when the input could not be read, the output could
+// not be written or memory ran out (the lines written until then stand).
+// With endOnSignals a signal ends the process after the last whole chunk
+// written, as that signal does.
 int runBatch(std::istream& in, const BatchOptions& options, CommandOutput& io);
+// The same from a descriptor (a file, a pipe, standard input).
+int runBatch(int fd, const BatchOptions& options, CommandOutput& io);

@@ -3,7 +3,10 @@
 #include "cli/command_line.h"
 
 #include <CLI/CLI.hpp>
-#include <fstream>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 #include <iostream>
 #include <thread>
 
@@ -43,13 +46,19 @@ int runBatchCommand(CLI::App& design, const std::string& path, int threads, cons
     BatchOptions batch;
     batch.format = format;
     batch.threads = threads;
-    if (path == "-") return runBatch(std::cin, batch, io);
-    std::ifstream file(path);
-    if (!file) {
-        io.err << "lcladder design: cannot read " << path << "\n";
+    // The program's own run reads and writes its descriptors; in-process, the streams.
+    batch.outputFd = io.outFd;
+    batch.endOnSignals = io.outFd >= 0;
+    if (path == "-") return io.outFd >= 0 ? runBatch(STDIN_FILENO, batch, io) : runBatch(std::cin, batch, io);
+    batch.inputName = path;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        io.err << "lcladder design: cannot read " << printableText(path) << ": " << std::strerror(errno) << "\n";
         return 1;
     }
-    return runBatch(file, batch, io);
+    const int status = runBatch(fd, batch, io);
+    ::close(fd);
+    return status;
 }
 
 // --threads in any form the numbers take (8, &H10), 1 to 256.

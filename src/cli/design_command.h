@@ -19,6 +19,9 @@ struct CommandOutput {
     std::ostream& out;
     std::ostream& err;
     std::function<std::string(const std::string& path, std::string_view content)> writeFile;
+    // The descriptor behind out in the program itself (-1 in-process): a
+    // batch writes it directly and ends on signals at a line boundary.
+    int outFd = -1;
 };
 
 // One design from its options: the design, or what stopped it, with the

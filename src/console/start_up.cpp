@@ -1,6 +1,7 @@
 // Standard descriptors and the memory reserve.
 #include "console/start_up.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -13,7 +14,8 @@ namespace {
 // Enough for the exception, the report and the screen text after it.
 constexpr size_t kMemoryReserve = 64 * 1024;
 
-void* reserve = nullptr;
+// Atomic: threads of a batch may run out of memory at the same time.
+std::atomic<void*> reserve = nullptr;
 
 // Before main nothing could catch a bad_alloc: the process ends at once.
 [[noreturn]] void onOutOfMemoryBeforeMain() { std::_Exit(startUpFailed("out of memory")); }
@@ -22,8 +24,7 @@ void* reserve = nullptr;
 // fails, so that the bad_alloc can be thrown and reported; later ones
 // simply fail.
 void onOutOfMemory() {
-    std::free(reserve);
-    reserve = nullptr;
+    std::free(reserve.exchange(nullptr));
     std::set_new_handler(nullptr);
     throw std::bad_alloc();
 }
