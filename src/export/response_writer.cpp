@@ -6,6 +6,8 @@
 #include <cmath>
 #include <complex>
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
 #include <numbers>
 
 #include "export/design_title.h"
@@ -24,6 +26,34 @@ std::string printed(const char* format, double value) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, format, value + 0.0);
     return buffer;
+}
+
+// The fewest significant digits, from least up, that print every
+// frequency of the sweep distinct and rising (read back); 17 digits tell
+// any two doubles apart.
+int frequencyDigits(const std::vector<double>& frequencies, int least) {
+    for (int digits = least; digits < 17; ++digits) {
+        double previous = -1;
+        bool rising = true;
+        for (double f : frequencies) {
+            char text[64];
+            std::snprintf(text, sizeof text, "%.*g", digits, f);
+            const double read = std::strtod(text, nullptr);
+            if (!(read > previous)) {
+                rising = false;
+                break;
+            }
+            previous = read;
+        }
+        if (rising) return digits;
+    }
+    return 17;
+}
+
+std::string frequencyText(double f, int digits) {
+    char format[16];
+    std::snprintf(format, sizeof format, "%%.%dg", digits);
+    return printed(format, f);
 }
 
 std::string padded(const std::string& text, size_t width) {
@@ -57,8 +87,9 @@ std::string responseTable(const Design& d, const SweepRequest& r) {
                padded(p + "group_delay_s", 18);
     }
     out += "\n";
+    const int digits = frequencyDigits(r.frequencies, 9);
     for (size_t i = 0; i < r.frequencies.size(); ++i) {
-        out += padded(printed("%.9g", r.frequencies[i]), 16);
+        out += padded(frequencyText(r.frequencies[i], digits), 16);
         for (const auto& curve : curves) {
             const analysis::ResponsePoint& p = curve[i];
             out += padded(fixedText(p.lossDb, 4), 12) + padded(fixedText(p.returnLossDb, 4), 18) +
@@ -81,8 +112,9 @@ std::string touchstoneFile(const Design& d, int variant, double z0, const SweepR
     out += "! variant " + std::to_string(variant) + ", the L-C part alone, " + lossesText(r.losses) + "\n";
     out += "# Hz S MA R " + shortestText(z0, Precision::Double) + "\n";
     out += "! freq |S11| ang(S11) |S21| ang(S21) |S12| ang(S12) |S22| ang(S22)\n";
+    const int digits = frequencyDigits(r.frequencies, 12);
     for (const analysis::ResponsePoint& p : analysis::ladderResponse(l, r.frequencies, r.losses)) {
-        out += printed("%.12g", p.frequencyHz);
+        out += frequencyText(p.frequencyHz, digits);
         for (std::complex<double> s : {p.s11, p.s21, p.s12, p.s22})
             out += " " + printed("%.12g", std::abs(s)) + " " + printed("%.12g", std::arg(s) * 180 / std::numbers::pi);
         out += "\n";
