@@ -115,8 +115,9 @@ TEST_F(SignalEnds, ASignalEndsTheRunWhileTheReaderOfStandardOutputHasStopped) {
         {"SIGTERM", {SIGTERM}, 1000 + SIGTERM},
         {"SIGHUP", {SIGHUP}, 1000 + SIGHUP},
         {"SIGQUIT", {SIGQUIT}, 1000 + SIGQUIT},
-        // The first is the break, whose report waits behind the text; the
-        // second gives up waiting.
+        // The break: its report waits behind the text for a second at most.
+        {"SIGINT", {SIGINT}, 0},
+        // A second one gives up waiting at once.
         {"SIGINT twice", {SIGINT, SIGINT}, 0},
     };
     for (const Case& c : cases) {

@@ -244,9 +244,18 @@ bool LineModeTerminal::keepWaiting(bool mayBreak, size_t written) {
         outputGone_ = true;
         return false;
     }
-    if (!takeInterruptRequest()) return true;
-    if (!mayBreak || breakTaken_) return false;
+    const bool interrupted = takeInterruptRequest();
+    if (breakTaken_) {
+        // The break ended the run: its report still goes out while the
+        // reader takes it, for a while, as after a terminating signal.
+        if (!interrupted && std::chrono::steady_clock::now() - breakTakenAt_ < kWritingAfterSignal) return true;
+        outputGone_ = true;
+        return false;
+    }
+    if (!interrupted) return true;
+    if (!mayBreak) return false;
     breakTaken_ = true;
+    breakTakenAt_ = std::chrono::steady_clock::now();
     pending_.erase(0, written);
     throw BreakRequest{};
 }

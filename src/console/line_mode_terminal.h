@@ -97,6 +97,7 @@ private:
     bool outputMayStall_;      // a pipe, a socket or a terminal: the reader sets the pace
     bool outputGone_ = false;  // a write failed, or the time to write after a signal ran out
     bool breakTaken_ = false;  // SIGINT already ended a wait for the output
+    std::chrono::steady_clock::time_point breakTakenAt_;
     // When a wait for the output first saw a signal that ends the run.
     bool terminationSeen_ = false;
     std::chrono::steady_clock::time_point terminationSeenAt_;
