@@ -4,7 +4,8 @@
 // when some line failed; json output is one parsing object a design line,
 // "line" first and rising; several threads write what one thread writes;
 // no "nan" or "inf" anywhere. Every line that the batch reads without
-// CLI11 must read as CLI11 reads it.
+// CLI11 must read as CLI11 reads it, and every line split into CLI11's
+// words. An input with a line asking for heavy work (heavy_work.h) is left out.
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
@@ -15,8 +16,10 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/batch_command.h"
+#include "cli/line_words.h"
 #include "cli/plain_line.h"
 #include "fuzz_support.h"
+#include "heavy_work.h"
 
 namespace {
 
@@ -45,23 +48,52 @@ bool spellsNonNumber(const std::string& text) {
     return false;
 }
 
-// A line read plainly is one CLI11 takes, with the same options.
-void checkPlainLines(const std::string& input) {
+// CLI11's own words of a line (quadratic in its length: short lines only).
+std::vector<std::string> cli11Words(std::string line) {
+    CLI::detail::trim(line);
+    if (!line.empty()) line = CLI::detail::find_and_modify(line, "=", CLI::detail::escape_detect);
+    std::vector<std::string> words = CLI::detail::split_up(line);
+    std::erase(words, std::string());
+    return words;
+}
+
+struct LineParser {
+    CLI::App app{"a batch line", "design"};
+    DesignOptions options;
+    LineParser() {
+        app.set_help_flag();
+        addDesignOptions(app, options);
+    }
+};
+
+// A line read plainly is one CLI11 takes, with the same options; every
+// line's words are the ones CLI11 splits it into. A line asking for heavy
+// work leaves the input out (true).
+bool checkLines(const std::string& input) {
+    // One parser, made afresh now and then: CLI11 keeps a record of every parse.
+    static std::unique_ptr<LineParser> parser;
+    static int uses = 0;
     std::istringstream in(input);
     for (std::string line; std::getline(in, line);) {
+        const std::vector<std::string> words = lineWords(line);
+        if (fuzzing::asksForHeavyWork(words)) return true;
+        if (line.size() <= 4096 && words != cli11Words(line)) fuzzing::fail("words other than CLI11's", line);
         DesignOptions plain;
         if (!readPlainLine(line, plain)) continue;
-        DesignOptions full;
-        CLI::App app{"a batch line", "design"};
-        app.set_help_flag();
-        addDesignOptions(app, full);
+        if (!parser || ++uses > 1000) {
+            parser = std::make_unique<LineParser>();
+            uses = 0;
+        }
+        parser->options = DesignOptions{};
+        parser->app.clear();
         try {
-            app.parse(line, false);
+            parser->app.parse(line, false);
         } catch (const CLI::ParseError& e) {
             fuzzing::fail("a plain line that CLI11 refuses", line + ": " + e.what());
         }
-        if (!(plain == full)) fuzzing::fail("a plain line read otherwise than by CLI11", line);
+        if (!(plain == parser->options)) fuzzing::fail("a plain line read otherwise than by CLI11", line);
     }
+    return false;
 }
 
 } // namespace
@@ -71,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string input(reinterpret_cast<const char*>(data + 1), size - 1);
     BatchOptions options;
     options.format = (data[0] & 1) != 0 ? "csv" : "json";
-    checkPlainLines(input);
+    if (checkLines(input)) return 0;
     const Run one = runOn(input, options);
     if (one.status != 0 && one.status != 1) fuzzing::fail("batch status outside 0-1");
 

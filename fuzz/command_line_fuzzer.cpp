@@ -1,6 +1,7 @@
 // Fuzz target: the command line. The input is an argument vector (words
 // split at NUL bytes, at most 40); the whole command runs in-process, with
-// files it would write kept in memory. Every input must end with the status
+// files it would write kept in memory, except one that asks for heavy work
+// by design (heavy_work.h). Every input must end with the status
 // 0, 1 or 2; a failure writes no result; a result never shows "nan" or
 // "inf", and json output parses.
 #include <cstddef>
@@ -12,8 +13,8 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/command_line.h"
-#include "cli/engineering_number.h"
 #include "fuzz_support.h"
+#include "heavy_work.h"
 
 namespace {
 
@@ -31,20 +32,6 @@ bool spellsNonNumber(const std::string& text) {
     return false;
 }
 
-// A Monte Carlo run of many trials is valid and takes its time by design;
-// beyond 10^4 trials (--trials N or --trials=N) the input is not run.
-bool asksForManyTrials(const std::vector<std::string>& args) {
-    for (size_t i = 0; i < args.size(); ++i) {
-        std::string value;
-        if (args[i] == "--trials" && i + 1 < args.size()) value = args[i + 1];
-        else if (args[i].rfind("--trials=", 0) == 0) value = args[i].substr(9);
-        else continue;
-        const auto trials = parseEngineeringReal(value, {});
-        if (trials && *trials > 1e4f) return true;
-    }
-    return false;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -55,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         else
             args.back().push_back(static_cast<char>(data[i]));
     }
-    if (asksForManyTrials(args)) return 0;
+    if (fuzzing::asksForHeavyWork(args)) return 0;
     std::ostringstream out, err;
     std::string fileContent;
     bool fileWritten = false;

@@ -5,7 +5,7 @@
 # as they are), and prints the executions each target reached. Any crash,
 # sanitizer report, failed check, leak or input that runs longer than the
 # time-out fails the script; the input that did it is kept in the build
-# directory.
+# directory. A target with a dictionary fuzz/NAME.dict gets it.
 #   fuzz/run_fuzzers.sh BUILD_DIR [SECONDS_PER_TARGET [TARGET...]]
 set -euo pipefail
 build=${1:?build directory}
@@ -31,8 +31,13 @@ for target in "${targets[@]}"; do
     if [ -d "$here/corpus/$target" ]; then
         cp -n "$here/corpus/$target"/* "$work/corpus/" 2>/dev/null || true
     fi
+    # A dictionary of the target's words, when it has one (fuzz/NAME.dict).
+    dict=()
+    if [ -f "$here/$target.dict" ]; then
+        dict=(-dict="$here/$target.dict")
+    fi
     # -timeout: one input that does not end its run within 10 s is a hang.
-    "$build/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    "$build/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 "${dict[@]}" \
         -print_final_stats=1 -artifact_prefix="$work/artifacts/" "$work/corpus" >"$work/log.txt" 2>&1 &
     pids+=($!)
 done
@@ -49,6 +54,8 @@ for i in "${!targets[@]}"; do
         tail -n 60 "$log"
     fi
     runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo '?')
-    echo "fuzz $target: $result, $runs executions in ${seconds} s"
+    rate=$(grep -o 'stat::average_exec_per_sec: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo '?')
+    coverage=$(grep -o 'cov: [0-9]*' "$log" | tail -n 1 | grep -o '[0-9]*$' || echo '?')
+    echo "fuzz $target: $result, $runs executions in ${seconds} s ($rate/s), coverage $coverage"
 done
 exit $status

@@ -135,10 +135,35 @@ struct BatchLineDesigner::Parser {
     }
 };
 
-BatchLineDesigner::BatchLineDesigner(std::string format, bool withFigures)
-    : format_(std::move(format)), withFigures_(withFigures), parser_(std::make_unique<Parser>()) {}
+namespace {
 
-BatchLineDesigner::~BatchLineDesigner() = default;
+// A parser left by the last designer on this thread, with the lines it has
+// read: making one costs more than a hundred plain lines, and a batch run
+// in-process again and again (the benchmark, the fuzzer) finds it here.
+struct SpareParser {
+    std::unique_ptr<BatchLineDesigner::Parser> parser;
+    long lines = 0;
+};
+
+SpareParser& spareParser() {
+    thread_local SpareParser spare;
+    return spare;
+}
+
+} // namespace
+
+BatchLineDesigner::BatchLineDesigner(std::string format, bool withFigures)
+    : format_(std::move(format)), withFigures_(withFigures) {}
+
+BatchLineDesigner::~BatchLineDesigner() {
+    if (!parser_) return;
+    try {
+        // The thread's spare is registered for its end at the first use,
+        // which allocates; without memory the parser simply goes.
+        spareParser() = {std::move(parser_), parsedLines_};
+    } catch (const std::bad_alloc&) {
+    }
+}
 
 BatchLineResult BatchLineDesigner::design(const std::string& line, long lineNumber) {
     BatchLineResult result;
@@ -150,7 +175,12 @@ BatchLineResult BatchLineDesigner::design(const std::string& line, long lineNumb
     if (!readPlainLine(line, plainOptions_)) {
         // CLI11 (2.1) keeps a record of every option it ever parsed, which
         // clear() leaves: a fresh parser now and then keeps a long batch small.
-        if (++parsedLines_ > kLinesPerParser) {
+        // Made when a line first needs it, or taken from this thread's spare.
+        if (!parser_ && spareParser().parser) {
+            parser_ = std::move(spareParser().parser);
+            parsedLines_ = spareParser().lines;
+        }
+        if (!parser_ || ++parsedLines_ > kLinesPerParser) {
             parser_ = std::make_unique<Parser>();
             parsedLines_ = 1;
         }

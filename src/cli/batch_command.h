@@ -39,8 +39,9 @@ public:
     // The error line of a line that gives no design.
     BatchLineResult refused(long lineNumber, const std::string& error) const;
 
+    struct Parser; // CLI11's, for the lines that need it
+
 private:
-    struct Parser;
     std::string format_;
     bool withFigures_;
     DesignOptions plainOptions_; // a line read without the parser

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 #include <iostream>
+#include <memory>
 #include <thread>
 
 #include "cli/batch_command.h"
@@ -76,36 +77,75 @@ CLI::Validator threadCount() {
         "1 to 256");
 }
 
-} // namespace
-
-int runCommandLine(const std::vector<std::string>& args, CommandOutput& io) {
+// The parser of the command line and what it writes into. Making it costs
+// more than most commands take (CLI11 checks every new option against all
+// the others), so each thread keeps one of each kind (with and without
+// --batch) and clears it for the next command line.
+struct CommandParser {
     CLI::App app{kDescription, "lcladder"};
-    app.footer(kFooter);
-    app.set_version_flag("-V,--version", "lcladder " LCLADDER_VERSION);
-    app.require_subcommand(0, 1);
-    CLI::App* design = app.add_subcommand("design", "one design from the command line; results on standard output");
+    CLI::App* design = nullptr;
     DesignOptions options;
-    addDesignOptions(*design, options);
     std::optional<std::string> batchPath;
     std::string threadsText = "1";
-    CLI::Option* batch = design->add_option("--batch", batchPath,
-                                            "design every line of FILE ('-': standard input), each holding the "
-                                            "options of one design; JSON Lines, or CSV with --format csv")
-                             ->type_name("FILE");
-    CLI::Option* threadsOption =
-        design->add_option("--threads", threadsText,
-                           "with --batch: designs in parallel on N threads, output in input order; with "
-                           "--tolerance: the Monte Carlo run's threads (default: the machine's cores)")
-            ->check(threadCount())
-            ->type_name("N");
-    // A batch takes the design's options from its lines, so the ones a
-    // single design must have are not required on the command line then.
-    for (const std::string& word : args) {
-        if (word == "--batch" || word.rfind("--batch=", 0) == 0) {
+    CLI::Option* batch = nullptr;
+    CLI::Option* threadsOption = nullptr;
+    int uses = 0;
+
+    explicit CommandParser(bool forBatch) {
+        app.footer(kFooter);
+        app.set_version_flag("-V,--version", "lcladder " LCLADDER_VERSION);
+        app.require_subcommand(0, 1);
+        design = app.add_subcommand("design", "one design from the command line; results on standard output");
+        addDesignOptions(*design, options);
+        batch = design->add_option("--batch", batchPath,
+                                   "design every line of FILE ('-': standard input), each holding the "
+                                   "options of one design; JSON Lines, or CSV with --format csv")
+                    ->type_name("FILE");
+        threadsOption =
+            design->add_option("--threads", threadsText,
+                               "with --batch: designs in parallel on N threads, output in input order; with "
+                               "--tolerance: the Monte Carlo run's threads (default: the machine's cores)")
+                ->check(threadCount())
+                ->type_name("N");
+        // A batch takes the design's options from its lines, so the ones a
+        // single design must have are not required on the command line then.
+        if (forBatch) {
             design->get_option("--order")->required(false);
             design->parse_complete_callback([] {}); // no cut-off or band edges wanted here
         }
     }
+};
+
+// CLI11 (2.1) keeps a record of every option it parsed, which clear() leaves.
+constexpr int kUsesPerParser = 1000;
+
+CommandParser& commandParser(bool forBatch) {
+    thread_local std::unique_ptr<CommandParser> parsers[2];
+    std::unique_ptr<CommandParser>& p = parsers[forBatch ? 1 : 0];
+    if (!p || ++p->uses > kUsesPerParser) {
+        p = std::make_unique<CommandParser>(forBatch);
+    } else {
+        p->app.clear();
+        p->options = DesignOptions{};
+        p->batchPath.reset();
+        p->threadsText = "1";
+    }
+    return *p;
+}
+
+} // namespace
+
+int runCommandLine(const std::vector<std::string>& args, CommandOutput& io) {
+    bool forBatch = false;
+    for (const std::string& word : args) forBatch = forBatch || word == "--batch" || word.rfind("--batch=", 0) == 0;
+    CommandParser& parser = commandParser(forBatch);
+    CLI::App& app = parser.app;
+    CLI::App* design = parser.design;
+    DesignOptions& options = parser.options;
+    const std::optional<std::string>& batchPath = parser.batchPath;
+    const std::string& threadsText = parser.threadsText;
+    CLI::Option* batch = parser.batch;
+    CLI::Option* threadsOption = parser.threadsOption;
 
     // CLI11 reads the words from the end of a vector.
     std::vector<std::string> reversed(args.rbegin(), args.rend());

@@ -94,6 +94,12 @@ public:
         size_ = static_cast<size_t>(jsonNumberText(at, value, precision_) - out_.data());
     }
     void optionalNumber(const std::optional<double>& value) { value ? number(*value) : null(); }
+    // A double of the analysis, as its dump() would write it.
+    void real(double value) {
+        comma();
+        char* at = room(32);
+        size_ = static_cast<size_t>(jsonNumberText(at, value, Precision::Double) - out_.data());
+    }
     // Already formatted json.
     void raw(std::string_view json) {
         comma();
@@ -176,6 +182,22 @@ void writeArm(Writer& w, const Arm& a) {
     w.close('}');
 }
 
+// The figures object of figuresJson, written in place: no tree to build
+// (and none to take down, which allocates).
+void writeFigures(Writer& w, const analysis::KeyFigures& k) {
+    // + 0.0: a figure of exactly nothing is 0, not -0.
+    w.key("figures").open('{');
+    w.key("loss_at_fc_db").real(k.lossAtFcDb + 0.0);
+    w.key("f3db_hz");
+    if (k.f3dbHz > 0) w.real(k.f3dbHz);
+    else w.null();
+    w.key("ripple_db").real(k.rippleDb + 0.0);
+    w.key("min_return_loss_db").real(k.minReturnLossDb + 0.0);
+    if (k.attenuationAtStopDb) w.key("attenuation_at_stop_db").real(*k.attenuationAtStopDb + 0.0);
+    w.key("delay_s").real(k.delayAtCentreS + 0.0);
+    w.close('}');
+}
+
 std::string designText(const Design& d, const std::vector<analysis::KeyFigures>& figures, std::optional<long> line) {
     std::string out;
     Writer w(out, d.precision);
@@ -249,7 +271,7 @@ std::string designText(const Design& d, const std::vector<analysis::KeyFigures>&
         w.key("elements").open('[');
         for (const Arm& a : l.arms) writeArm(w, a);
         w.close(']');
-        if (i < figures.size()) w.key("figures").raw(figuresJson(figures[i]).dump());
+        if (i < figures.size()) writeFigures(w, figures[i]);
         w.close('}');
     }
     w.close(']');
