@@ -1,5 +1,5 @@
 // Fuzz target: the lines of a batch. The first byte chooses the format
-// (json or csv) and a second run on several threads; the rest is the
+// (json or csv) and whether a second run goes on several threads; the rest is the
 // batch's input. Every input must end with the status 0 or 1, 1 exactly
 // when some line failed; json output is one parsing object a design line,
 // "line" first and rising; several threads write what one thread writes;
@@ -22,6 +22,8 @@
 #include "heavy_work.h"
 
 namespace {
+
+constexpr int kMostLines = 8;
 
 struct Run {
     std::string out;
@@ -100,7 +102,15 @@ bool checkLines(const std::string& input) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
-    const std::string input(reinterpret_cast<const char*>(data + 1), size - 1);
+    // Eight lines at most: each is a whole design, and eight show every way
+    // lines follow one another (comments, blanks, failures, numbering).
+    std::string input(reinterpret_cast<const char*>(data + 1), size - 1);
+    size_t end = 0;
+    for (int lines = 0; lines < kMostLines && end < input.size(); ++lines) {
+        const size_t newline = input.find('\n', end);
+        end = newline == std::string::npos ? input.size() : newline + 1;
+    }
+    input.resize(end);
     BatchOptions options;
     options.format = (data[0] & 1) != 0 ? "csv" : "json";
     if (checkLines(input)) return 0;
@@ -118,8 +128,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             anyError = anyError || line.find(",,,,,,,") != std::string::npos;
             continue;
         }
-        if (!nlohmann::ordered_json::accept(line)) fuzzing::fail("a json line that does not parse", line);
-        const auto j = nlohmann::ordered_json::parse(line);
+        const auto j = nlohmann::ordered_json::parse(line, nullptr, false);
+        if (j.is_discarded()) fuzzing::fail("a json line that does not parse", line);
         if (!j.is_object() || j.empty() || j.begin().key() != "line") fuzzing::fail("no line first", line);
         const long n = j["line"].get<long>();
         if (n <= last) fuzzing::fail("line numbers not rising", line);
@@ -132,7 +142,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (anyError != (one.status == 1)) fuzzing::fail("status and failed lines disagree", one.out);
 
-    if ((data[0] & 2) != 0) {
+    // One input in four again on several threads: starting them costs more
+    // than designing most inputs.
+    if ((data[0] & 6) == 6) {
         options.threads = 3;
         const Run several = runOn(input, options);
         if (several.out != one.out || several.status != one.status) fuzzing::fail("threads change the output");

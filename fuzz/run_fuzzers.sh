@@ -5,7 +5,8 @@
 # as they are), and prints the executions each target reached. Any crash,
 # sanitizer report, failed check, leak or input that runs longer than the
 # time-out fails the script; the input that did it is kept in the build
-# directory. A target with a dictionary fuzz/NAME.dict gets it.
+# directory. A target with a dictionary fuzz/NAME.dict gets it, and the flags
+# in fuzz/NAME.options.
 #   fuzz/run_fuzzers.sh BUILD_DIR [SECONDS_PER_TARGET [TARGET...]]
 set -euo pipefail
 build=${1:?build directory}
@@ -31,10 +32,16 @@ for target in "${targets[@]}"; do
     if [ -d "$here/corpus/$target" ]; then
         cp -n "$here/corpus/$target"/* "$work/corpus/" 2>/dev/null || true
     fi
-    # A dictionary of the target's words, when it has one (fuzz/NAME.dict).
+    # A dictionary of the target's words (fuzz/NAME.dict) and libFuzzer
+    # flags of its own, one a line (fuzz/NAME.options), when it has them.
     dict=()
     if [ -f "$here/$target.dict" ]; then
         dict=(-dict="$here/$target.dict")
+    fi
+    if [ -f "$here/$target.options" ]; then
+        while read -r flag; do
+            case "$flag" in ''|'#'*) ;; *) dict+=("$flag") ;; esac
+        done <"$here/$target.options"
     fi
     # -timeout: one input that does not end its run within 10 s is a hang.
     "$build/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 "${dict[@]}" \

@@ -137,18 +137,17 @@ struct BatchLineDesigner::Parser {
 
 namespace {
 
-// A parser left by the last designer on this thread, with the lines it has
-// read: making one costs more than a hundred plain lines, and a batch run
-// in-process again and again (the benchmark, the fuzzer) finds it here.
+// Parsers left by designers that are done, with the lines each has read:
+// making one costs more than a hundred plain lines, and a batch run
+// in-process again and again (the benchmark, the fuzzer) finds them here.
 struct SpareParser {
     std::unique_ptr<BatchLineDesigner::Parser> parser;
     long lines = 0;
 };
+constexpr size_t kSpareParsers = 8;
 
-SpareParser& spareParser() {
-    thread_local SpareParser spare;
-    return spare;
-}
+std::mutex gSpareMutex;
+std::vector<SpareParser> gSpareParsers;
 
 } // namespace
 
@@ -158,10 +157,10 @@ BatchLineDesigner::BatchLineDesigner(std::string format, bool withFigures)
 BatchLineDesigner::~BatchLineDesigner() {
     if (!parser_) return;
     try {
-        // The thread's spare is registered for its end at the first use,
-        // which allocates; without memory the parser simply goes.
-        spareParser() = {std::move(parser_), parsedLines_};
+        std::lock_guard<std::mutex> lock(gSpareMutex);
+        if (gSpareParsers.size() < kSpareParsers) gSpareParsers.push_back({std::move(parser_), parsedLines_});
     } catch (const std::bad_alloc&) {
+        // Without memory for the list the parser simply goes.
     }
 }
 
@@ -175,10 +174,14 @@ BatchLineResult BatchLineDesigner::design(const std::string& line, long lineNumb
     if (!readPlainLine(line, plainOptions_)) {
         // CLI11 (2.1) keeps a record of every option it ever parsed, which
         // clear() leaves: a fresh parser now and then keeps a long batch small.
-        // Made when a line first needs it, or taken from this thread's spare.
-        if (!parser_ && spareParser().parser) {
-            parser_ = std::move(spareParser().parser);
-            parsedLines_ = spareParser().lines;
+        // Made when a line first needs it, or taken from the spares.
+        if (!parser_) {
+            std::lock_guard<std::mutex> lock(gSpareMutex);
+            if (!gSpareParsers.empty()) {
+                parser_ = std::move(gSpareParsers.back().parser);
+                parsedLines_ = gSpareParsers.back().lines;
+                gSpareParsers.pop_back();
+            }
         }
         if (!parser_ || ++parsedLines_ > kLinesPerParser) {
             parser_ = std::make_unique<Parser>();
