@@ -157,11 +157,10 @@ std::string ladderDrawing(const SchematicLayout& layout, Charset charset, int co
             pieces.emplace_back(span.from, span.to);
     }
     if (layout.width <= columns) pieces.assign(1, {0, layout.width});
-    // Each further piece's rail gets its own ground, clear of the arms that reach it.
+    // Each further piece's rail gets its own ground, next to its left end
+    // (every arm starts two columns before it reaches the rail).
     for (size_t k = 1; k < pieces.size(); ++k) {
-        int x = pieces[k].first + 1;
-        const auto reached = [&](int c) { return (canvas.at(c, layout.railRow).wire & kUp) != 0; };
-        while (x + 2 < pieces[k].second && (reached(x - 1) || reached(x) || reached(x + 1))) ++x;
+        const int x = pieces[k].first + 1;
         if (canvas.at(x, layout.railRow).wire & (kLeft | kRight)) groundAt(x);
     }
 
@@ -184,8 +183,29 @@ std::string ladderDrawing(const SchematicLayout& layout, Charset charset, int co
     return out;
 }
 
+namespace {
+
+// The title in lines of at most `columns`, broken after its commas.
+std::string wrappedTitle(const std::string& title, size_t columns) {
+    std::string out, line;
+    size_t from = 0;
+    while (from < title.size()) {
+        size_t comma = title.find(", ", from);
+        const std::string piece = title.substr(from, comma == std::string::npos ? std::string::npos : comma + 1 - from);
+        from = comma == std::string::npos ? title.size() : comma + 2;
+        if (!line.empty() && line.size() + 1 + piece.size() > columns) {
+            out += line + "\n";
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + piece;
+    }
+    return out + line + "\n";
+}
+
+} // namespace
+
 std::string schematicText(const ladder::Design& d, Charset charset) {
-    std::string out = designTitle(d) + "\n";
+    std::string out = wrappedTitle(designTitle(d), 80);
     for (size_t v = 0; v < d.variants.size(); ++v) {
         out += "\nVariant " + std::to_string(v + 1) + "\n\n";
         out += ladderDrawing(schematicLayout(d.variants[v], charset), charset);
