@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 #include "export/kicad_schematic.h"
 #include "outside_judge.h"
@@ -48,10 +49,13 @@ TEST(KicadLoad, KicadsSchematicEditorOpensTheFiles) {
     files.push_back(dir.write("broken.kicad_sch", broken));
     expected += files.back() + " refused\n";
 
-    std::string command = "HOME=" + dir.file("home") + " xvfb-run -a -s '-screen 0 1280x1024x24' " LCLADDER_SOURCE_DIR
-                          "/tests/kicad_load.sh";
+    // The search for a free display starts at a number of this process's
+    // own, so that X servers of other runs on the machine are not raced for.
+    std::string command = "HOME=" + dir.file("home") + " xvfb-run -a -n " + std::to_string(200 + getpid() % 20000) +
+                          " -s '-screen 0 1280x1024x24' " LCLADDER_SOURCE_DIR "/tests/kicad_load.sh";
     for (const std::string& f : files) command += " " + f;
-    ASSERT_EQ(judge::run(command + " > " + dir.file("result.txt") + " 2>/dev/null"), 0);
+    ASSERT_EQ(judge::run(command + " > " + dir.file("result.txt") + " 2>" + dir.file("error.txt")), 0)
+        << dir.read("error.txt");
     EXPECT_EQ(dir.read("result.txt"), expected);
 }
 

@@ -56,7 +56,7 @@ public:
     // Measuring visits parts in the same order as placing, by index.
     Extent measureH(const Network& n, size_t& index) const {
         if (n.isPart()) {
-            const int w = std::max(kMinPartWidth, evenUp(static_cast<int>(textWidth(partLabel(n, index++))) + 4));
+            const int w = std::max(kMinPartWidth, evenUp(static_cast<int>(textWidth(partLabel(n, index++))) + 2));
             return {w, -1, 0, 0};
         }
         Extent e;
@@ -75,7 +75,7 @@ public:
             if (i == 0) e.top = c.top;
             else row += previousBottom - c.top + 1;
             previousBottom = c.bottom;
-            e.width = std::max(e.width, c.width + 2 * kStub);
+            e.width = std::max(e.width, c.width + 2 * kStub + 2); // labels clear of the buses
             e.bottom = row + c.bottom;
         }
         return e;
@@ -248,10 +248,14 @@ SchematicLayout schematicLayout(const Ladder& l, Charset charset) {
     else
         b.part(Symbol::VoltageSource, "V1", 0, "V1 1 V", {sourceX, y}, {sourceX, rail});
     labelRight(out.parts.back());
-    x = sourceX + kLabelGap + static_cast<int>(Builder::textWidth(out.parts.back().label)) + 1;
+    // Past the generator's label, below the line; a source resistor above
+    // the line may start over it, as long as it reaches past it.
+    const int sourceLabelEnd = sourceX + kLabelGap + static_cast<int>(Builder::textWidth(out.parts.back().label)) + 1;
+    x = sourceLabelEnd;
     if (l.source.isResistance()) {
         const std::string label = b.labelOf("RS", l.source.resistance, Unit::Ohm);
-        const int w = std::max(kMinPartWidth, evenUp(static_cast<int>(Builder::textWidth(label)) + 4));
+        const int w = std::max(kMinPartWidth, evenUp(static_cast<int>(Builder::textWidth(label)) + 2));
+        x = std::max(sourceX + 2, sourceLabelEnd - w);
         b.wire({sourceX, y}, {x, y});
         b.part(Symbol::Resistor, "RS", l.source.resistance, label, {x, y}, {x + w, y});
         x += w;

@@ -66,8 +66,8 @@ std::string symbolBody(Symbol s) {
         return line(0, 0, 4, 0) + line(28, 0, 32, 0) + "<circle cx=\"16\" cy=\"0\" r=\"12\"/>\n" +
                path("M11 0 q2.5 -5 5 0 t5 0") + line(22.5, 0, 26.5, 0) + line(24.5, -2, 24.5, 2);
     case Symbol::CurrentSource:
-        return line(0, 0, 4, 0) + line(28, 0, 32, 0) + "<circle cx=\"16\" cy=\"0\" r=\"12\"/>\n" + line(22, 0, 9, 0) +
-               path("M9 0 l5 -3 m-5 3 l5 3");
+        return line(0, 0, 4, 0) + line(28, 0, 32, 0) + "<circle cx=\"16\" cy=\"0\" r=\"12\"/>\n" + line(9, 0, 23, 0) +
+               path("M23 0 l-5 -3 m5 3 l-5 3");
     case Symbol::Short: return line(0, 0, 32, 0);
     }
     return "";
