@@ -87,6 +87,15 @@ TEST(SchematicCommand, EngineeringValuesInTheBandAndEngineListingsOnly) {
             EXPECT_EQ(eng.out.find(p), std::string::npos) << p;
         }
     }
+    // Standard values as the series writes them, beside the exact ones.
+    judge::ScratchDir dir;
+    ASSERT_EQ(judge::run(std::string("LC_ALL=C ") + LCLADDER_BINARY +
+                         " design --response bessel -n 3 --fc 1M --rs 50 --rl 50 --series E24 --values eng > " +
+                         dir.file("out")),
+              0);
+    const std::string chosen = dir.read("out");
+    EXPECT_NE(chosen.find("  L1        17.53 uH        18 uH           +2.66\n"), std::string::npos) << chosen;
+    EXPECT_NE(chosen.find("  C2        3.089 nF        3 nF            -2.89\n"), std::string::npos) << chosen;
     // The dialogue's blocks are the calculator's, whatever --values says.
     const command::Result dialogue = command::run(kLowPass);
     const command::Result asked = command::run(with(kLowPass, {"--values", "eng"}));

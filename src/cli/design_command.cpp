@@ -324,14 +324,15 @@ std::string formatted(const ladder::Design& d, const DesignOptions& o, const ana
     if (o.format == "kicad") return exports::kicadSchematic(d, o.variant);
     if (o.format == "ltspice") return exports::ltspiceSchematic(d, o.variant);
     std::string listing = settings.figuresAsked ? listingWithFigures(d, sweep) : d.listingText;
-    if (o.values == "eng") {
+    const exports::ListingValues values{o.values == "eng", charset};
+    if (values.engineering) {
         // The ladders the listing was made from: the exact ones when standard values replaced them.
         std::vector<ladder::Ladder> listed = d.variants;
         if (build && build->request.anySeries())
             for (size_t v = 0; v < listed.size() && v < build->variants.size(); ++v) listed[v] = build->variants[v].exact;
         listing = exports::engineeringListing(listing, d, listed, charset);
     }
-    return build ? listing + exports::partValuesText(d, *build) : listing;
+    return build ? listing + exports::partValuesText(d, *build, values) : listing;
 }
 
 } // namespace
