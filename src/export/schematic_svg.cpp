@@ -144,10 +144,10 @@ std::string schematicSvg(const ladder::Design& d) {
                 std::to_string(v + 1) + "</text>\n";
         body += "<g class=\"variant\" id=\"variant" + std::to_string(v + 1) +
                 "\" fill=\"none\" stroke=\"black\" stroke-width=\"1.5\">\n";
-        const Pen pen{y + 8};
+        const Pen pen{y + 22};
         std::string drawing = drawLadder(layouts[v], pen);
         body += drawing + "</g>\n";
-        y += 8 + (layouts[v].height + 2) * kRow + 24;
+        y += 22 + (layouts[v].height + 2) * kRow + 24;
     }
     std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                       "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" +
