@@ -78,8 +78,8 @@ std::string libSymbols() {
     }
     const std::string resistor = std::string("        (rectangle (start -1.016 2.54) (end 1.016 -2.54) ") + kStroke +
                                  " (fill (type none)))\n";
-    const std::string capacitor = polyline("(xy -2.032 0.508) (xy 2.032 0.508)") +
-                                  polyline("(xy -2.032 -0.508) (xy 2.032 -0.508)") +
+    const std::string capacitor = polyline("(xy -1.524 0.508) (xy 1.524 0.508)") +
+                                  polyline("(xy -1.524 -0.508) (xy 1.524 -0.508)") +
                                   polyline("(xy 0 2.54) (xy 0 0.508)") + polyline("(xy 0 -0.508) (xy 0 -2.54)");
     const std::string circle = std::string("        (circle (center 0 0) (radius 2.54) ") + kStroke + " (fill (type none)))\n";
     const std::string voltage = circle + polyline("(xy -0.508 1.524) (xy 0.508 1.524)") +
@@ -129,15 +129,20 @@ public:
                       quoted(value) + ") (footprint \"\"))\n";
         std::string out = "  (symbol (lib_id \"lcladder:" + lib + "\") (at " + mm(cx) + " " + mm(cy) + " " +
                           std::to_string(angle) + ") (unit 1)\n    (in_bom yes) (on_board yes)\n    (uuid " + id + ")\n";
-        // Reference and value beside the body: right of a vertical part, above a horizontal one.
+        // Reference and value beside the body: right of an upright part,
+        // side by side on the row above a turned one (a field of a turned
+        // symbol is written turned too, so that it reads level, and KiCad
+        // then mirrors its justification: "right" runs to the right).
         const bool turned = angle == 90;
-        const double rx = turned ? cx : cx + 2.54, ry = turned ? cy - 3.81 : cy - 1.27;
-        const double vx = turned ? cx : cx + 2.54, vy = turned ? cy - 2.54 + 0.0 - 0.0 : cy + 1.27;
-        const char* justify = turned ? "" : " (justify left)";
-        out += "    (property \"Reference\" " + quoted(reference) + " (id 0) (at " + mm(rx) + " " + mm(turned ? ry - 1.27 : ry) +
-               " 0)\n      (effects (font (size 1.27 1.27))" + justify + (power ? " hide" : "") + "))\n";
-        out += "    (property \"Value\" " + quoted(value) + " (id 1) (at " + mm(vx) + " " + mm(turned ? vy - 0.0 : vy) +
-               " 0)\n      (effects (font (size 1.27 1.27))" + justify + "))\n";
+        const std::string fieldAngle = turned ? " 90" : " 0";
+        const std::string refAt = turned ? mm(cx - 0.635) + " " + mm(cy - 2.6) : mm(cx + 2.54) + " " + mm(cy - 1.27);
+        const std::string valueAt = turned ? mm(cx + 0.635) + " " + mm(cy - 2.6) : mm(cx + 2.54) + " " + mm(cy + 1.27);
+        const char* refJustify = " (justify left)";
+        const char* valueJustify = turned ? " (justify right)" : " (justify left)";
+        out += "    (property \"Reference\" " + quoted(reference) + " (id 0) (at " + refAt + fieldAngle +
+               ")\n      (effects (font (size 1.27 1.27))" + refJustify + (power ? " hide" : "") + "))\n";
+        out += "    (property \"Value\" " + quoted(value) + " (id 1) (at " + valueAt + fieldAngle +
+               ")\n      (effects (font (size 1.27 1.27))" + valueJustify + "))\n";
         out += "    (property \"Footprint\" \"\" (id 2) (at " + mm(cx) + " " + mm(cy) + " 0)\n      " + kHidden + ")\n";
         out += "    (property \"Datasheet\" \"\" (id 3) (at " + mm(cx) + " " + mm(cy) + " 0)\n      " + kHidden + ")\n";
         int field = 4;
