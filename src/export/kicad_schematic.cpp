@@ -266,7 +266,7 @@ std::string kicadSchematic(const ladder::Design& d, int variant) {
     out += "  (paper \"" + paperFor(kLeft + layout.width * kColumn, kTop + (layout.height + 4) * kRow) + "\")\n\n";
     out += "  (title_block\n    (title " + quoted(title) + ")\n    (comment 1 " +
            quoted("Variant " + std::to_string(variant) + " of " + std::to_string(d.variants.size())) + ")\n" +
-           "    (comment 2 \"Simulate: the .ac directive below; the output is V(out)" +
+           "    (comment 2 \"Simulate: the .ac directive below; the output is the net labelled out" +
            (l.load.kind == ladder::End::Kind::Short ? std::string(", the load current I(V2)") : std::string()) +
            "\")\n    (comment 3 \"Written by lcladder " LCLADDER_VERSION "\")\n  )\n\n";
     out += libSymbols() + "\n" + body + "\n";
