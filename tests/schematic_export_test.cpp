@@ -200,7 +200,9 @@ TEST(SchematicExport, PartValuesInEngineeringForm) {
                         {1.5e-6, Unit::Henry, Charset::Utf8, "1.5 \xc2\xb5H"},
                         {1.5e-6, Unit::Henry, Charset::Ascii, "1.5 uH"},
                         {999.96e-9, Unit::Henry, Charset::Ascii, "1 uH"},
-                        {NAN, Unit::Farad, Charset::Ascii, "0 F"}};
+                        {NAN, Unit::Farad, Charset::Ascii, "0 F"},
+                        {1e-20, Unit::Farad, Charset::Ascii, "1e-20 F"},
+                        {2.5e16, Unit::Ohm, Charset::Ascii, "2.5e+16 ohm"}};
     for (const Row& r : rows) EXPECT_EQ(exports::partValueText(r.value, r.unit, r.charset), r.text);
 }
 

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
 #include "export/engineering_text.h"
 
@@ -23,6 +24,12 @@ const char* unitText(Unit unit, Charset charset) {
 } // namespace
 
 std::string partValueText(double value, Unit unit, Charset charset) {
+    // Beyond the prefixes (f to T) the exponent says it: 1e-20 H, not 0 fH.
+    if (std::isfinite(value) && value != 0 && (std::fabs(value) < 1e-15 || std::fabs(value) >= 1e15)) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%.4g ", value);
+        return buffer + std::string(unitText(unit, charset));
+    }
     std::string text = engineeringText(value, "", 4); // "304.2 n", "50 "
     if (charset == Charset::Utf8 && !text.empty() && text.back() == 'u') text.replace(text.size() - 1, 1, "\xc2\xb5");
     return text + unitText(unit, charset);
