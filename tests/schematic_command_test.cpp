@@ -26,11 +26,26 @@ TEST(SchematicCommand, EachFormatWritesItsFileWithTheVariantAsked) {
     };
     const Row rows[] = {
         {{"--format", "schematic"}, "Butterworth low-pass filter, N=3", {"Variant 1", "Variant 2", "L1 ", "C1 "}, {}},
-        {{"--format", "schematic-svg"}, "<?xml version=\"1.0\"", {"<svg", "version=\"1.1\"", ">L1 7.958 ", ">C1 3.183 nF<"}, {"nan"}},
-        {{"--format", "kicad"}, "(kicad_sch (version 20211123) (generator lcladder)", {"(reference \"L1\")", "(reference \"C2\")"}, {"(reference \"C1\")", "eeschema"}},
-        {{"--format", "kicad", "--variant", "2"}, "(kicad_sch", {"(reference \"C1\")", "(reference \"L2\")", "(comment 1 \"Variant 2 of 2\")"}, {"(reference \"L1\")"}},
-        {{"--format", "ltspice"}, "Version 4\nSHEET 1 ", {"SYMATTR InstName L1\n", "SYMBOL ind ", "SYMBOL voltage ", "!.ac dec 50 1e+04 1e+08"}, {"SYMATTR InstName C1\n"}},
-        {{"--format", "ltspice", "--variant", "2"}, "Version 4\n", {"SYMATTR InstName C1\n", "SYMBOL cap "}, {"SYMATTR InstName L1\n"}},
+        {{"--format", "schematic-svg"},
+         "<?xml version=\"1.0\"",
+         {"<svg", "version=\"1.1\"", ">L1 7.958 ", ">C1 3.183 nF<"},
+         {"nan"}},
+        {{"--format", "kicad"},
+         "(kicad_sch (version 20211123) (generator lcladder)",
+         {"(reference \"L1\")", "(reference \"C2\")"},
+         {"(reference \"C1\")", "eeschema"}},
+        {{"--format", "kicad", "--variant", "2"},
+         "(kicad_sch",
+         {"(reference \"C1\")", "(reference \"L2\")", "(comment 1 \"Variant 2 of 2\")"},
+         {"(reference \"L1\")"}},
+        {{"--format", "ltspice"},
+         "Version 4\nSHEET 1 ",
+         {"SYMATTR InstName L1\n", "SYMBOL ind ", "SYMBOL voltage ", "!.ac dec 50 1e+04 1e+08"},
+         {"SYMATTR InstName C1\n"}},
+        {{"--format", "ltspice", "--variant", "2"},
+         "Version 4\n",
+         {"SYMATTR InstName C1\n", "SYMBOL cap "},
+         {"SYMATTR InstName L1\n"}},
     };
     for (const Row& r : rows) {
         const command::Result run = command::run(with(kLowPass, r.extra));
@@ -50,7 +65,8 @@ TEST(SchematicCommand, EachFormatWritesItsFileWithTheVariantAsked) {
 
 TEST(SchematicCommand, TheLocaleChoosesBoxDrawingOrAscii) {
     judge::ScratchDir dir;
-    const std::string command = std::string(LCLADDER_BINARY) + " design -n 3 --rs 50 --rl 50 --fc 1M --format schematic > ";
+    const std::string command =
+        std::string(LCLADDER_BINARY) + " design -n 3 --rs 50 --rl 50 --fc 1M --format schematic > ";
     ASSERT_EQ(judge::run("LC_ALL=C.UTF-8 " + command + dir.file("utf8")), 0);
     ASSERT_EQ(judge::run("LC_ALL=C " + command + dir.file("ascii")), 0);
     const std::string utf8 = dir.read("utf8"), ascii = dir.read("ascii");
@@ -104,9 +120,9 @@ TEST(SchematicCommand, EngineeringValuesInTheBandAndEngineListingsOnly) {
 }
 
 TEST(SchematicCommand, RefusedChoicesExitTwo) {
-    for (const std::vector<std::string>& extra : {std::vector<std::string>{"--values", "si"},
-                                                  std::vector<std::string>{"--format", "kicad", "--variant", "3"},
-                                                  std::vector<std::string>{"--format", "eagle"}}) {
+    for (const std::vector<std::string>& extra :
+         {std::vector<std::string>{"--values", "si"}, std::vector<std::string>{"--format", "kicad", "--variant", "3"},
+          std::vector<std::string>{"--format", "eagle"}}) {
         const command::Result run = command::run(with(kLowPass, extra));
         EXPECT_EQ(run.status, 2) << extra[1];
         EXPECT_EQ(run.out, "");

@@ -18,7 +18,7 @@
 
 namespace {
 
-using Grid = std::vector<std::vector<std::string>>; // rows of code points
+using Grid = std::vector<std::vector<std::string>>;         // rows of code points
 using Netlist = std::map<std::string, std::pair<int, int>>; // part name -> its two nets
 
 Grid gridOf(const std::string& text) {
@@ -125,7 +125,8 @@ struct ReadBack {
 bool isName(const std::string& word) {
     if (word == "RS" || word == "RL" || word == "V1" || word == "I1") return true;
     if (word.size() < 2 || (word[0] != 'L' && word[0] != 'C')) return false;
-    return word.find_first_not_of("0123456789.", 1) == std::string::npos && std::isdigit(static_cast<unsigned char>(word[1]));
+    return word.find_first_not_of("0123456789.", 1) == std::string::npos &&
+           std::isdigit(static_cast<unsigned char>(word[1]));
 }
 
 // Labels are "NAME NUMBER UNIT"; each found by the column it starts at.
@@ -163,11 +164,12 @@ ReadBack readDrawing(const std::string& text, bool utf8) {
     const int width = 1000;
     const auto id = [&](int x, int y) { return 1 + y * width + x; };
     std::set<std::pair<int, int>> symbolCells;
-    std::vector<std::pair<Label, std::pair<std::pair<int, int>, std::pair<int, int>>>> found; // label, its two terminal cells
+    std::vector<std::pair<Label, std::pair<std::pair<int, int>, std::pair<int, int>>>>
+        found; // label, its two terminal cells
 
     // Horizontal symbols, each with the label above that covers its middle.
-    const std::vector<std::string> horizontal = utf8 ? std::vector<std::string>{"∩∩∩∩", "┤├", "╱╲╱╲╱"}
-                                                     : std::vector<std::string>{"mmmm", "||", "/\\/\\/"};
+    const std::vector<std::string> horizontal =
+        utf8 ? std::vector<std::string>{"∩∩∩∩", "┤├", "╱╲╱╲╱"} : std::vector<std::string>{"mmmm", "||", "/\\/\\/"};
     for (int y = 0; y < static_cast<int>(g.size()); ++y)
         for (const std::string& glyphs : horizontal) {
             const Grid pattern = gridOf(glyphs);
@@ -192,10 +194,16 @@ ReadBack readDrawing(const std::string& text, bool utf8) {
     // Vertical symbols: rows of three cells centred on the wire, the label
     // three columns right of it on the symbol's middle row.
     const std::vector<std::vector<std::string>> vertical =
-        utf8 ? std::vector<std::vector<std::string>>{{" ⊃ ", " ⊃ ", " ⊃ "}, {"─┴─", "─┬─"}, {"┌┴┐", "│ │", "└┬┘"},
-                                                   {"╭┴╮", "│~│", "╰┬╯"}, {"╭┴╮", "│↑│", "╰┬╯"}}
-             : std::vector<std::vector<std::string>>{{" ) ", " ) ", " ) "}, {"---", "---"}, {"+-+", "| |", "+-+"},
-                                                   {".-.", "(~)", "'-'"}, {".-.", "(^)", "'-'"}};
+        utf8 ? std::vector<std::vector<std::string>>{{" ⊃ ", " ⊃ ", " ⊃ "},
+                                                     {"─┴─", "─┬─"},
+                                                     {"┌┴┐", "│ │", "└┬┘"},
+                                                     {"╭┴╮", "│~│", "╰┬╯"},
+                                                     {"╭┴╮", "│↑│", "╰┬╯"}}
+             : std::vector<std::vector<std::string>>{{" ) ", " ) ", " ) "},
+                                                     {"---", "---"},
+                                                     {"+-+", "| |", "+-+"},
+                                                     {".-.", "(~)", "'-'"},
+                                                     {".-.", "(^)", "'-'"}};
     for (int y = 1; y < static_cast<int>(g.size()); ++y)
         for (int x = 1; x < static_cast<int>(g[y].size()); ++x)
             for (const auto& rows : vertical) {
@@ -232,9 +240,9 @@ ReadBack readDrawing(const std::string& text, bool utf8) {
         if (symbolCells.count({x, y})) return 0;
         const std::string c = at(x, y);
         if (!utf8) return c == "-" ? 12 : c == "|" ? 3 : c == "+" ? 15 : 0;
-        static const std::map<std::string, int> table = {
-            {"─", 12}, {"│", 3}, {"┌", 10}, {"┐", 6}, {"└", 9}, {"┘", 5}, {"├", 11},
-            {"┤", 7},  {"┬", 14}, {"┴", 13}, {"┼", 15}, {"╧", 1}};
+        static const std::map<std::string, int> table = {{"─", 12}, {"│", 3},  {"┌", 10}, {"┐", 6},
+                                                         {"└", 9},  {"┘", 5},  {"├", 11}, {"┤", 7},
+                                                         {"┬", 14}, {"┴", 13}, {"┼", 15}, {"╧", 1}};
         const auto it = table.find(c);
         return it == table.end() ? 0 : it->second;
     }; // 1 up, 2 down, 4 left, 8 right
@@ -256,7 +264,8 @@ ReadBack readDrawing(const std::string& text, bool utf8) {
         size_t x = 0;
         std::string number;
         while (x < row.size() && std::isdigit(static_cast<unsigned char>(row[x][0]))) number += row[x++];
-        if (!number.empty() && x < row.size() && row[x] == into) marks[number].push_back(id(static_cast<int>(x) + 1, y));
+        if (!number.empty() && x < row.size() && row[x] == into)
+            marks[number].push_back(id(static_cast<int>(x) + 1, y));
         for (size_t e = row.size(); e-- > 0;)
             if (row[e] == into && e + 1 < row.size() && std::isdigit(static_cast<unsigned char>(row[e + 1][0]))) {
                 std::string tail;
@@ -294,7 +303,8 @@ void checkDrawing(const ladder::Ladder& l, exports::Charset charset, const std::
     ModelNetlist model(l);
     for (const auto& [name, value] : model.values) {
         const exports::Unit unit = name[0] == 'L' ? exports::Unit::Henry : exports::Unit::Farad;
-        EXPECT_EQ(drawn.labels[name], exports::partValueText(value, unit, charset)) << what << ": " << name << "\n" << text;
+        EXPECT_EQ(drawn.labels[name], exports::partValueText(value, unit, charset)) << what << ": " << name << "\n"
+                                                                                    << text;
         // The label once: its name as a word appears once in the whole drawing.
         size_t count = 0;
         for (size_t at = text.find(name + " "); at != std::string::npos; at = text.find(name + " ", at + 1))
@@ -312,7 +322,8 @@ TEST(SchematicDrawing, TopologyReadBackEqualsTheLadder) {
         for (size_t v = 0; v < d.variants.size(); ++v)
             for (exports::Charset charset : {exports::Charset::Utf8, exports::Charset::Ascii})
                 checkDrawing(d.variants[v], charset,
-                             c.name + " variant " + std::to_string(v + 1) + (charset == exports::Charset::Utf8 ? " utf8" : " ascii"));
+                             c.name + " variant " + std::to_string(v + 1) +
+                                 (charset == exports::Charset::Utf8 ? " utf8" : " ascii"));
     }
 }
 
@@ -329,7 +340,9 @@ TEST(SchematicDrawing, AWideLadderWrapsWithMarks) {
     o.rl = "50";
     const ladder::Design d = schematic_cases::designOf(o);
     const std::string text = exports::schematicText(d, exports::Charset::Utf8);
-    EXPECT_NE(text.find("\xc2\xbb" "1"), std::string::npos);
+    EXPECT_NE(text.find("\xc2\xbb"
+                        "1"),
+              std::string::npos);
     EXPECT_NE(text.find("1\xc2\xbb"), std::string::npos);
     EXPECT_NE(text.find("Variant 1\n"), std::string::npos);
     EXPECT_NE(text.find("Variant 2\n"), std::string::npos);

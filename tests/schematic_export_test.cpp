@@ -72,7 +72,8 @@ void holdsEveryPart(const ladder::Ladder& l, const std::string& text, bool refer
         ladder::forEachPart(l.arms[i].network, [&](const ladder::Network& part, const std::vector<int>& path) {
             const std::string name = exports::partName(l.arms[i], i + 1, part, path);
             const std::string shown = references ? exports::schematicReference(name) : name;
-            const exports::Unit unit = part.kind == ladder::PartKind::Inductor ? exports::Unit::Henry : exports::Unit::Farad;
+            const exports::Unit unit =
+                part.kind == ladder::PartKind::Inductor ? exports::Unit::Henry : exports::Unit::Farad;
             std::string value = exactValues ? exports::spiceSuffixText(part.value, precision)
                                             : exports::partValueText(part.value, unit, exports::Charset::Utf8);
             // KiCad's Value field is ASCII without the space: 1.8uF.
@@ -112,10 +113,11 @@ TEST(SchematicExport, KicadFileIsOneSheetOfItsOwnGenerator) {
     o.rl = "50";
     const std::string file = exports::kicadSchematic(designOf(o), 2);
     EXPECT_EQ(file.rfind("(kicad_sch (version 20211123) (generator lcladder)", 0), 0u);
-    for (const char* wanted : {"(lib_symbols", "(symbol \"lcladder:L\"", "(symbol \"lcladder:C\"", "(symbol \"lcladder:R\"",
-                               "(symbol \"lcladder:VSOURCE\"", "(symbol \"lcladder:GND\" (power)", "(title_block",
-                               "(title \"Butterworth low-pass filter, N=5", "(text \".ac dec 50 1e+04 1e+08\"",
-                               "(property \"Spice_Primitive\" \"L\"", "(label \"out\"", "(symbol_instances"})
+    for (const char* wanted :
+         {"(lib_symbols", "(symbol \"lcladder:L\"", "(symbol \"lcladder:C\"", "(symbol \"lcladder:R\"",
+          "(symbol \"lcladder:VSOURCE\"", "(symbol \"lcladder:GND\" (power)", "(title_block",
+          "(title \"Butterworth low-pass filter, N=5", "(text \".ac dec 50 1e+04 1e+08\"",
+          "(property \"Spice_Primitive\" \"L\"", "(label \"out\"", "(symbol_instances"})
         EXPECT_NE(file.find(wanted), std::string::npos) << wanted;
     // Every wire end on the 1.27 mm grid.
     for (size_t at = 0; (at = file.find("(wire (pts (xy ", at)) != std::string::npos; at += 15) {
@@ -164,8 +166,8 @@ TEST(SchematicExport, SvgLabelsDoNotOverlap) {
                         for (unsigned char ch : s) n += (ch & 0xc0) != 0x80;
                         return n;
                     };
-                    const bool apart = a.labelAt.x + width(a.label) < b.labelAt.x ||
-                                       b.labelAt.x + width(b.label) < a.labelAt.x;
+                    const bool apart =
+                        a.labelAt.x + width(a.label) < b.labelAt.x || b.labelAt.x + width(b.label) < a.labelAt.x;
                     EXPECT_TRUE(apart) << c.name << ": " << a.label << " / " << b.label;
                 }
         }
@@ -177,8 +179,9 @@ TEST(SchematicExport, LtspiceValuesReadAsWritten) {
         double value;
         const char* text;
     };
-    const Row rows[] = {{2.2e6, "2.2Meg"}, {50, "50"}, {1.5e3, "1.5k"}, {304.21345e-9, "304.21345n"},
-                        {1e-3, "1m"},      {0.47, "470m"}, {2.7e-7, "270n"}, {1e-12, "1p"}, {1.25e-14, "12.5f"}};
+    const Row rows[] = {{2.2e6, "2.2Meg"},  {50, "50"},     {1.5e3, "1.5k"},  {304.21345e-9, "304.21345n"},
+                        {1e-3, "1m"},       {0.47, "470m"}, {2.7e-7, "270n"}, {1e-12, "1p"},
+                        {1.25e-14, "12.5f"}};
     for (const Row& r : rows) EXPECT_EQ(exports::spiceSuffixText(r.value, ladder::Precision::Double), r.text);
 }
 
@@ -191,18 +194,13 @@ TEST(SchematicExport, PartValuesInEngineeringForm) {
     };
     using exports::Charset;
     using exports::Unit;
-    const Row rows[] = {{304.2134e-9, Unit::Henry, Charset::Utf8, "304.2 nH"},
-                        {145.54e-12, Unit::Farad, Charset::Utf8, "145.5 pF"},
-                        {50, Unit::Ohm, Charset::Utf8, "50 \xce\xa9"},
-                        {50, Unit::Ohm, Charset::Ascii, "50 ohm"},
-                        {2.7e-7, Unit::Henry, Charset::Ascii, "270 nH"},
-                        {4.7e-9, Unit::Farad, Charset::Ascii, "4.7 nF"},
-                        {1.5e-6, Unit::Henry, Charset::Utf8, "1.5 \xc2\xb5H"},
-                        {1.5e-6, Unit::Henry, Charset::Ascii, "1.5 uH"},
-                        {999.96e-9, Unit::Henry, Charset::Ascii, "1 uH"},
-                        {NAN, Unit::Farad, Charset::Ascii, "0 F"},
-                        {1e-20, Unit::Farad, Charset::Ascii, "1e-20 F"},
-                        {2.5e16, Unit::Ohm, Charset::Ascii, "2.5e+16 ohm"}};
+    const Row rows[] = {
+        {304.2134e-9, Unit::Henry, Charset::Utf8, "304.2 nH"}, {145.54e-12, Unit::Farad, Charset::Utf8, "145.5 pF"},
+        {50, Unit::Ohm, Charset::Utf8, "50 \xce\xa9"},         {50, Unit::Ohm, Charset::Ascii, "50 ohm"},
+        {2.7e-7, Unit::Henry, Charset::Ascii, "270 nH"},       {4.7e-9, Unit::Farad, Charset::Ascii, "4.7 nF"},
+        {1.5e-6, Unit::Henry, Charset::Utf8, "1.5 \xc2\xb5H"}, {1.5e-6, Unit::Henry, Charset::Ascii, "1.5 uH"},
+        {999.96e-9, Unit::Henry, Charset::Ascii, "1 uH"},      {NAN, Unit::Farad, Charset::Ascii, "0 F"},
+        {1e-20, Unit::Farad, Charset::Ascii, "1e-20 F"},       {2.5e16, Unit::Ohm, Charset::Ascii, "2.5e+16 ohm"}};
     for (const Row& r : rows) EXPECT_EQ(exports::partValueText(r.value, r.unit, r.charset), r.text);
 }
 

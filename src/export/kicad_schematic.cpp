@@ -55,7 +55,8 @@ std::string pins(const char* first = "1", const char* second = "2") {
 
 std::string libSymbol(const std::string& name, const char* reference, const std::string& body,
                       const std::string& pinText) {
-    std::string out = "    (symbol \"lcladder:" + name + "\" (pin_numbers hide) (pin_names (offset 0) hide) (in_bom yes) (on_board yes)\n";
+    std::string out = "    (symbol \"lcladder:" + name +
+                      "\" (pin_numbers hide) (pin_names (offset 0) hide) (in_bom yes) (on_board yes)\n";
     out += std::string("      (property \"Reference\" \"") + reference + "\" (id 0) (at 2.54 0 0) " + kFont + ")\n";
     out += "      (property \"Value\" \"" + name + "\" (id 1) (at 2.54 -2.54 0) " + kFont + ")\n";
     out += std::string("      (property \"Footprint\" \"\" (id 2) (at 0 0 0) ") + kHidden + ")\n";
@@ -66,26 +67,29 @@ std::string libSymbol(const std::string& name, const char* reference, const std:
 }
 
 std::string polyline(const std::string& points, bool filled = false) {
-    return "        (polyline (pts " + points + ") " + kStroke + " (fill (type " + (filled ? "outline" : "none") + ")))\n";
+    return "        (polyline (pts " + points + ") " + kStroke + " (fill (type " + (filled ? "outline" : "none") +
+           ")))\n";
 }
 
 std::string libSymbols() {
     std::string inductor;
     for (int k = 0; k < 4; ++k) {
         const double top = 2.54 - 1.27 * k;
-        inductor += "        (arc (start 0 " + mm(top) + ") (mid 0.635 " + mm(top - 0.635) + ") (end 0 " + mm(top - 1.27) +
-                    ") " + kStroke + " (fill (type none)))\n";
+        inductor += "        (arc (start 0 " + mm(top) + ") (mid 0.635 " + mm(top - 0.635) + ") (end 0 " +
+                    mm(top - 1.27) + ") " + kStroke + " (fill (type none)))\n";
     }
-    const std::string resistor = std::string("        (rectangle (start -1.016 2.54) (end 1.016 -2.54) ") + kStroke +
-                                 " (fill (type none)))\n";
+    const std::string resistor =
+        std::string("        (rectangle (start -1.016 2.54) (end 1.016 -2.54) ") + kStroke + " (fill (type none)))\n";
     const std::string capacitor = polyline("(xy -1.524 0.508) (xy 1.524 0.508)") +
                                   polyline("(xy -1.524 -0.508) (xy 1.524 -0.508)") +
                                   polyline("(xy 0 2.54) (xy 0 0.508)") + polyline("(xy 0 -0.508) (xy 0 -2.54)");
-    const std::string circle = std::string("        (circle (center 0 0) (radius 2.54) ") + kStroke + " (fill (type none)))\n";
+    const std::string circle =
+        std::string("        (circle (center 0 0) (radius 2.54) ") + kStroke + " (fill (type none)))\n";
     const std::string voltage = circle + polyline("(xy -0.508 1.524) (xy 0.508 1.524)") +
-                                polyline("(xy 0 2.032) (xy 0 1.016)") + polyline("(xy -0.508 -1.524) (xy 0.508 -1.524)");
-    const std::string current = circle + polyline("(xy 0 -1.524) (xy 0 1.524)") +
-                                polyline("(xy -0.762 0.508) (xy 0 1.524) (xy 0.762 0.508)");
+                                polyline("(xy 0 2.032) (xy 0 1.016)") +
+                                polyline("(xy -0.508 -1.524) (xy 0.508 -1.524)");
+    const std::string current =
+        circle + polyline("(xy 0 -1.524) (xy 0 1.524)") + polyline("(xy -0.762 0.508) (xy 0 1.524) (xy 0.762 0.508)");
     std::string out = "  (lib_symbols\n";
     out += libSymbol("R", "R", resistor, pins());
     out += libSymbol("L", "L", inductor, pins());
@@ -97,8 +101,7 @@ std::string libSymbols() {
            "      (property \"Reference\" \"#PWR\" (id 0) (at 0 -6.35 0) " + kHidden + ")\n" +
            "      (property \"Value\" \"GND\" (id 1) (at 0 -3.81 0) " + kFont + ")\n" +
            "      (property \"Footprint\" \"\" (id 2) (at 0 0 0) " + kHidden + ")\n" +
-           "      (property \"Datasheet\" \"\" (id 3) (at 0 0 0) " + kHidden + ")\n" +
-           "      (symbol \"GND_0_1\"\n" +
+           "      (property \"Datasheet\" \"\" (id 3) (at 0 0 0) " + kHidden + ")\n" + "      (symbol \"GND_0_1\"\n" +
            polyline("(xy 0 0) (xy 0 -1.27) (xy 1.27 -1.27) (xy 0 -2.54) (xy -1.27 -1.27) (xy 0 -1.27)") +
            "      )\n      (symbol \"GND_1_1\"\n" + "        (pin power_in line (at 0 0 270) (length 0) hide\n" +
            "          (name \"GND\" " + kFont + ")\n          (number \"1\" " + kFont + "))\n      )\n    )\n";
@@ -109,7 +112,8 @@ class Writer {
 public:
     std::string uuid() {
         char buffer[40];
-        std::snprintf(buffer, sizeof buffer, "1c1add3e-0000-4000-8000-%012llx", static_cast<unsigned long long>(++count_));
+        std::snprintf(buffer, sizeof buffer, "1c1add3e-0000-4000-8000-%012llx",
+                      static_cast<unsigned long long>(++count_));
         return buffer;
     }
     double x(double column) const { return kLeft + column * kColumn; }
@@ -128,7 +132,8 @@ public:
         instances_ += "    (path \"/" + id + "\"\n      (reference " + quoted(reference) + ") (unit 1) (value " +
                       quoted(value) + ") (footprint \"\"))\n";
         std::string out = "  (symbol (lib_id \"lcladder:" + lib + "\") (at " + mm(cx) + " " + mm(cy) + " " +
-                          std::to_string(angle) + ") (unit 1)\n    (in_bom yes) (on_board yes)\n    (uuid " + id + ")\n";
+                          std::to_string(angle) + ") (unit 1)\n    (in_bom yes) (on_board yes)\n    (uuid " + id +
+                          ")\n";
         // Reference and value beside the body: right of an upright part,
         // side by side on the row above a turned one (a field of a turned
         // symbol is written turned too, so that it reads level, and KiCad
@@ -149,8 +154,10 @@ public:
         for (const auto& [name, text] : fields)
             out += "    (property " + quoted(name) + " " + quoted(text) + " (id " + std::to_string(field++) + ") (at " +
                    mm(cx) + " " + mm(cy) + " 0)\n      " + kHidden + ")\n";
-        if (power) out += "    (pin \"1\" (uuid " + uuid() + "))\n";
-        else out += "    (pin \"1\" (uuid " + uuid() + "))\n    (pin \"2\" (uuid " + uuid() + "))\n";
+        if (power)
+            out += "    (pin \"1\" (uuid " + uuid() + "))\n";
+        else
+            out += "    (pin \"1\" (uuid " + uuid() + "))\n    (pin \"2\" (uuid " + uuid() + "))\n";
         return out + "  )\n";
     }
 
@@ -204,8 +211,8 @@ std::string kicadSchematic(const ladder::Design& d, int variant) {
         const double ax = w.x(p.a.x), ay = w.y(p.a.y), bx = w.x(p.b.x), by = w.y(p.b.y);
         const auto lead = [&](double x1, double y1, double x2, double y2) {
             if (std::fabs(x1 - x2) < 1e-9 && std::fabs(y1 - y2) < 1e-9) return;
-            body += "  (wire (pts (xy " + mm(x1) + " " + mm(y1) + ") (xy " + mm(x2) + " " + mm(y2) + "))\n    " + kStroke +
-                    "\n    (uuid " + w.uuid() + "))\n";
+            body += "  (wire (pts (xy " + mm(x1) + " " + mm(y1) + ") (xy " + mm(x2) + " " + mm(y2) + "))\n    " +
+                    kStroke + "\n    (uuid " + w.uuid() + "))\n";
         };
         if (vertical) {
             lead(ax, ay, cx, cy - 3.81);
@@ -224,8 +231,13 @@ std::string kicadSchematic(const ladder::Design& d, int variant) {
             const Unit unit = inductor ? Unit::Henry : capacitor ? Unit::Farad : Unit::Ohm;
             std::string shown = partValueText(p.value, unit, Charset::Ascii);
             shown.erase(shown.find(' '), 1);
-            body += w.symbol(inductor ? "L" : capacitor ? "C" : "R", cx, cy, angle, reference, shown,
-                             {{"Spice_Primitive", inductor ? "L" : capacitor ? "C" : "R"},
+            body += w.symbol(inductor    ? "L"
+                             : capacitor ? "C"
+                                         : "R",
+                             cx, cy, angle, reference, shown,
+                             {{"Spice_Primitive", inductor    ? "L"
+                                                  : capacitor ? "C"
+                                                              : "R"},
                               {"Spice_Model", exponentText(p.value, d.precision)},
                               {"Spice_Netlist_Enabled", "Y"}});
             break;

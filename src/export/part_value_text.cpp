@@ -38,12 +38,12 @@ std::string partValueText(double value, Unit unit, Charset charset) {
 std::string spiceSuffixText(double value, ladder::Precision precision) {
     if (!std::isfinite(value) || value == 0) return "0";
     char buffer[64];
-    const auto end = precision == ladder::Precision::Single
-                         ? std::to_chars(buffer, buffer + sizeof buffer, static_cast<float>(std::fabs(value)),
-                                         std::chars_format::scientific)
-                               .ptr
-                         : std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific)
-                               .ptr;
+    const auto end =
+        precision == ladder::Precision::Single
+            ? std::to_chars(buffer, buffer + sizeof buffer, static_cast<float>(std::fabs(value)),
+                            std::chars_format::scientific)
+                  .ptr
+            : std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific).ptr;
     const std::string text(buffer, end);
     const size_t e = text.find('e');
     std::string digits;

@@ -12,12 +12,14 @@ using namespace ladder;
 
 namespace {
 
-constexpr int kPartHeight = 4;  // rows of a vertical part, end to end
+constexpr int kPartHeight = 4; // rows of a vertical part, end to end
 constexpr int kMinPartWidth = 8;
-constexpr int kStub = 2;        // columns from a node to a parallel bus
-constexpr int kLabelGap = 3;    // a vertical label starts this far right of its part
+constexpr int kStub = 2;     // columns from a node to a parallel bus
+constexpr int kLabelGap = 3; // a vertical label starts this far right of its part
 
-int evenUp(int n) { return n + (n & 1); }
+int evenUp(int n) {
+    return n + (n & 1);
+}
 
 struct Extent {
     int width = 0;  // a horizontal network: columns; a vertical one: columns right of its line, label included
@@ -72,8 +74,10 @@ public:
         int row = 0, previousBottom = 0;
         for (size_t i = 0; i < n.parts.size(); ++i) {
             const Extent c = measureH(n.parts[i], index);
-            if (i == 0) e.top = c.top;
-            else row += previousBottom - c.top + 1;
+            if (i == 0)
+                e.top = c.top;
+            else
+                row += previousBottom - c.top + 1;
             previousBottom = c.bottom;
             e.width = std::max(e.width, c.width + 2 * kStub + 2); // labels clear of the buses
             e.bottom = row + c.bottom;

@@ -52,15 +52,15 @@ struct ArmSpan {
 struct SchematicLayout {
     std::vector<PlacedPart> parts;
     std::vector<Wire> wires;
-    std::vector<ArmSpan> spans;  // the source, each arm, the load
+    std::vector<ArmSpan> spans; // the source, each arm, the load
     int signalRow = 0;
     int railRow = 0;
-    int width = 0;  // columns used, labels included
-    int height = 0; // rows used
-    GridPoint ground;           // the ground symbol hangs below this rail point
-    GridPoint input;            // the ladder's first node
-    GridPoint output;           // the ladder's last node (the load's)
-    std::string loadNote;       // "open" for an open end, else empty
+    int width = 0;        // columns used, labels included
+    int height = 0;       // rows used
+    GridPoint ground;     // the ground symbol hangs below this rail point
+    GridPoint input;      // the ladder's first node
+    GridPoint output;     // the ladder's last node (the load's)
+    std::string loadNote; // "open" for an open end, else empty
 };
 
 // The layout of one ladder; labels in the given character set.

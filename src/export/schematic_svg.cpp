@@ -51,7 +51,9 @@ std::string line(double x1, double y1, double x2, double y2) {
     return "<line x1=\"" + num(x1) + "\" y1=\"" + num(y1) + "\" x2=\"" + num(x2) + "\" y2=\"" + num(y2) + "\"/>\n";
 }
 
-std::string path(const std::string& d) { return "<path d=\"" + d + "\"/>\n"; }
+std::string path(const std::string& d) {
+    return "<path d=\"" + d + "\"/>\n";
+}
 
 // A symbol drawn along +x from (0, 0), 32 px long, then turned and moved
 // into place by a transform.
@@ -59,8 +61,9 @@ std::string symbolBody(Symbol s) {
     switch (s) {
     case Symbol::Inductor: return path("M0 0 a4 4 0 0 1 8 0 a4 4 0 0 1 8 0 a4 4 0 0 1 8 0 a4 4 0 0 1 8 0");
     case Symbol::Capacitor:
-        return line(0, 0, 13, 0) + line(19, 0, 32, 0) + "<line x1=\"13\" y1=\"-9\" x2=\"13\" y2=\"9\" stroke-width=\"2.5\"/>\n" +
-               "<line x1=\"19\" y1=\"-9\" x2=\"19\" y2=\"9\" stroke-width=\"2.5\"/>\n";
+        return line(0, 0, 13, 0) + line(19, 0, 32, 0) +
+               "<line x1=\"13\" y1=\"-8\" x2=\"13\" y2=\"8\" stroke-width=\"2.5\"/>\n" +
+               "<line x1=\"19\" y1=\"-8\" x2=\"19\" y2=\"8\" stroke-width=\"2.5\"/>\n";
     case Symbol::Resistor: return path("M0 0 h4 l2 -5 l4 10 l4 -10 l4 10 l4 -10 l4 10 l2 -5 h4");
     case Symbol::VoltageSource:
         return line(0, 0, 4, 0) + line(28, 0, 32, 0) + "<circle cx=\"16\" cy=\"0\" r=\"12\"/>\n" +
@@ -90,8 +93,8 @@ std::string drawPart(const PlacedPart& p, const Pen& pen) {
         out += "<g transform=\"translate(" + num(ax + lead) + " " + num(ay) + ")\">\n";
     }
     out += symbolBody(p.symbol) + "</g>\n";
-    out += "<text x=\"" + num(pen.x(p.labelAt.x)) + "\" y=\"" + num(pen.y(p.labelAt.y) + 4) + "\" fill=\"black\" stroke=\"none\">" + escaped(p.label) +
-           "</text>\n</g>\n";
+    out += "<text x=\"" + num(pen.x(p.labelAt.x)) + "\" y=\"" + num(pen.y(p.labelAt.y) + 4) +
+           "\" fill=\"black\" stroke=\"none\">" + escaped(p.label) + "</text>\n</g>\n";
     return out;
 }
 
@@ -113,14 +116,15 @@ std::string drawLadder(const SchematicLayout& l, const Pen& pen) {
     out += "<g class=\"junctions\" fill=\"black\">\n";
     for (const auto& [point, count] : ends)
         if (count >= 3)
-            out += "<circle cx=\"" + num(pen.x(point.first)) + "\" cy=\"" + num(pen.y(point.second)) + "\" r=\"2.5\"/>\n";
+            out +=
+                "<circle cx=\"" + num(pen.x(point.first)) + "\" cy=\"" + num(pen.y(point.second)) + "\" r=\"2.5\"/>\n";
     out += "</g>\n";
     const double gx = pen.x(l.ground.x), gy = pen.y(l.railRow);
     out += "<g class=\"ground\">\n" + line(gx, gy, gx, gy + 8) + line(gx - 10, gy + 8, gx + 10, gy + 8) +
            line(gx - 6, gy + 12, gx + 6, gy + 12) + line(gx - 2, gy + 16, gx + 2, gy + 16) + "</g>\n";
     if (!l.loadNote.empty())
-        out += "<text x=\"" + num(pen.x(l.output.x) + 6) + "\" y=\"" + num(pen.y(l.signalRow) + 4) + "\" fill=\"black\" stroke=\"none\">" +
-               escaped(l.loadNote) + "</text>\n";
+        out += "<text x=\"" + num(pen.x(l.output.x) + 6) + "\" y=\"" + num(pen.y(l.signalRow) + 4) +
+               "\" fill=\"black\" stroke=\"none\">" + escaped(l.loadNote) + "</text>\n";
     out += "<circle cx=\"" + num(pen.x(l.output.x)) + "\" cy=\"" + num(pen.y(l.signalRow)) +
            "\" r=\"3\" fill=\"white\"/>\n";
     return out;
@@ -136,12 +140,14 @@ std::string schematicSvg(const ladder::Design& d) {
         width = std::max(width, layouts.back().width);
     }
     const std::string title = designTitle(d);
-    const double pictureWidth = std::max(2 * kMargin + width * kColumn, 40 + 7.0 * static_cast<double>(title.size()));
+    // The title is 14 px monospace, under 8.6 px a character.
+    const double pictureWidth =
+        std::max(2 * kMargin + width * kColumn, 2 * kMargin + 8.6 * static_cast<double>(title.size()));
     std::string body;
     double y = 56;
     for (size_t v = 0; v < layouts.size(); ++v) {
-        body += "<text class=\"heading\" x=\"" + num(kMargin) + "\" y=\"" + num(y) + "\" font-weight=\"bold\">Variant " +
-                std::to_string(v + 1) + "</text>\n";
+        body += "<text class=\"heading\" x=\"" + num(kMargin) + "\" y=\"" + num(y) +
+                "\" font-weight=\"bold\">Variant " + std::to_string(v + 1) + "</text>\n";
         body += "<g class=\"variant\" id=\"variant" + std::to_string(v + 1) +
                 "\" fill=\"none\" stroke=\"black\" stroke-width=\"1.5\">\n";
         const Pen pen{y + 22};

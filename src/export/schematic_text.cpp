@@ -25,7 +25,9 @@ public:
     Canvas(int width, int height) : width_(width), cells_(static_cast<size_t>(width * height)) {}
 
     Cell& at(int x, int y) { return cells_[static_cast<size_t>(y * width_ + x)]; }
-    bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y * width_ < static_cast<int>(cells_.size()); }
+    bool inside(int x, int y) const {
+        return x >= 0 && y >= 0 && x < width_ && y * width_ < static_cast<int>(cells_.size());
+    }
 
     void wire(GridPoint a, GridPoint b) {
         if (a.y == b.y) {
@@ -61,8 +63,12 @@ std::string wireGlyph(uint8_t d, Charset charset) {
     }
     switch (d) {
     case 0: return " ";
-    case kLeft: case kRight: case kLeft | kRight: return "\u2500";
-    case kUp: case kDown: case kUp | kDown: return "\u2502";
+    case kLeft:
+    case kRight:
+    case kLeft | kRight: return "\u2500";
+    case kUp:
+    case kDown:
+    case kUp | kDown: return "\u2502";
     case kRight | kDown: return "\u250c";
     case kLeft | kDown: return "\u2510";
     case kRight | kUp: return "\u2514";
@@ -90,16 +96,21 @@ std::string horizontalSymbol(Symbol s, Charset c) {
 std::vector<std::string> verticalSymbol(Symbol s, Charset c) {
     const bool u = c == Charset::Utf8;
     switch (s) {
-    case Symbol::Inductor: return u ? std::vector<std::string>{" \u2283 ", " \u2283 ", " \u2283 "}
-                                    : std::vector<std::string>{" ) ", " ) ", " ) "};
-    case Symbol::Capacitor: return u ? std::vector<std::string>{"\u2500\u2534\u2500", "\u2500\u252c\u2500"}
-                                     : std::vector<std::string>{"---", "---"};
-    case Symbol::Resistor: return u ? std::vector<std::string>{"\u250c\u2534\u2510", "\u2502 \u2502", "\u2514\u252c\u2518"}
-                                    : std::vector<std::string>{"+-+", "| |", "+-+"};
-    case Symbol::VoltageSource: return u ? std::vector<std::string>{"\u256d\u2534\u256e", "\u2502~\u2502", "\u2570\u252c\u256f"}
-                                         : std::vector<std::string>{".-.", "(~)", "'-'"};
-    case Symbol::CurrentSource: return u ? std::vector<std::string>{"\u256d\u2534\u256e", "\u2502\u2191\u2502", "\u2570\u252c\u256f"}
-                                         : std::vector<std::string>{".-.", "(^)", "'-'"};
+    case Symbol::Inductor:
+        return u ? std::vector<std::string>{" \u2283 ", " \u2283 ", " \u2283 "}
+                 : std::vector<std::string>{" ) ", " ) ", " ) "};
+    case Symbol::Capacitor:
+        return u ? std::vector<std::string>{"\u2500\u2534\u2500", "\u2500\u252c\u2500"}
+                 : std::vector<std::string>{"---", "---"};
+    case Symbol::Resistor:
+        return u ? std::vector<std::string>{"\u250c\u2534\u2510", "\u2502 \u2502", "\u2514\u252c\u2518"}
+                 : std::vector<std::string>{"+-+", "| |", "+-+"};
+    case Symbol::VoltageSource:
+        return u ? std::vector<std::string>{"\u256d\u2534\u256e", "\u2502~\u2502", "\u2570\u252c\u256f"}
+                 : std::vector<std::string>{".-.", "(~)", "'-'"};
+    case Symbol::CurrentSource:
+        return u ? std::vector<std::string>{"\u256d\u2534\u256e", "\u2502\u2191\u2502", "\u2570\u252c\u256f"}
+                 : std::vector<std::string>{".-.", "(^)", "'-'"};
     case Symbol::Short: return {};
     }
     return {};
@@ -169,7 +180,8 @@ std::string ladderDrawing(const SchematicLayout& layout, Charset charset, int co
         const std::string before = k > 0 ? std::to_string(k) + into : "";
         const std::string after = k + 1 < pieces.size() ? into + std::to_string(k + 1) : "";
         for (int y = 0; y < layout.height; ++y) {
-            std::string row = y == layout.signalRow ? before : std::string(before.empty() ? 0 : std::to_string(k).size() + 1, ' ');
+            std::string row =
+                y == layout.signalRow ? before : std::string(before.empty() ? 0 : std::to_string(k).size() + 1, ' ');
             for (int x = pieces[k].first; x < pieces[k].second; ++x) {
                 const Cell& c = canvas.at(x, y);
                 row += !c.text.empty() ? c.text : c.wire ? wireGlyph(c.wire, charset) : " ";
