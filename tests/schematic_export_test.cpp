@@ -143,7 +143,12 @@ TEST(SchematicExport, SvgDrawingRendersWithEveryLabel) {
         const std::string path = dir.write("s.svg", svg);
         ASSERT_EQ(judge::run("rsvg-convert " + path + " -o " + dir.file("s.png") + " 2>" + dir.file("err")), 0)
             << dir.read("err");
-        ASSERT_EQ(judge::run("xmllint --noout " + path + " 2>/dev/null") == 0 || !judge::available("xmllint"), true);
+        // Well-formed XML to Python's own parser, whose root is an SVG 1.1 picture.
+        EXPECT_EQ(judge::run(std::string(judge::python()) +
+                             " -c 'import sys, xml.dom.minidom as m; r = m.parse(sys.argv[1]).documentElement; "
+                             "sys.exit(r.tagName != \"svg\" or r.getAttribute(\"version\") != \"1.1\")' " +
+                             path),
+                  0);
         const std::string png = dir.read("s.png");
         ASSERT_GT(png.size(), 1000u);
         EXPECT_EQ(png.substr(1, 3), "PNG");
