@@ -216,7 +216,13 @@ TEST(BatchFaults, LinesBeyondTheBoundAreRefusedInBoundedMemory) {
         EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "{\"line\":1,\"error\":\"the line is longer than 1048576 bytes\"}");
         EXPECT_EQ(countLines(r.out), 2u);
         EXPECT_NE(r.out.find("{\"line\":2,\"program\""), std::string::npos);
-        EXPECT_LT(r.maxRssKb, 200 * 1024) << "threads " << threads;
+#if defined(__SANITIZE_ADDRESS__)
+        // AddressSanitizer holds up to 256 MB of freed memory in quarantine.
+        constexpr long kMostKb = 400 * 1024;
+#else
+        constexpr long kMostKb = 200 * 1024;
+#endif
+        EXPECT_LT(r.maxRssKb, kMostKb) << "threads " << threads;
     }
     // A line just at the bound is still read (and refused as options).
     const BinaryRun atBound = runBinary({"design", "--batch", "-"}, lines(std::string(1 << 20, 'x') + "\n", 1));
