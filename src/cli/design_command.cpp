@@ -14,6 +14,7 @@
 #include "cli/band_design.h"
 #include "cli/band_plan.h"
 #include "cli/closed_form_design.h"
+#include "cli/coupled_design.h"
 #include "cli/engine_design.h"
 #include "cli/engineering_number.h"
 #include "cli/response_options.h"
@@ -333,6 +334,7 @@ DesignOutcome designFromOptions(const DesignOptions& options, ladder::Listing li
         // --stop alone also names where the figures give the attenuation.
         if (!automatic && choice.response != synthesis::Response::Elliptic && options.attenuation)
             throw Refusal{"--attenuation goes with --response elliptic or --order auto"};
+        const std::optional<CoupledRequest> coupled = coupledRequestOf(options);
         auto parts = partValueRequest(options.parts, options.stop.has_value());
         if (auto* refusal = std::get_if<std::string>(&parts)) throw Refusal{*refusal};
         const analysis::BuildRequest& build = std::get<analysis::BuildRequest>(parts);
@@ -349,7 +351,14 @@ DesignOutcome designFromOptions(const DesignOptions& options, ladder::Listing li
                 if (auto* refusal = std::get_if<std::string>(&band)) throw Refusal{*refusal};
                 const auto filter =
                     asked.filter == "bandpass" ? ladder::FilterKind::BandPass : ladder::FilterKind::BandStop;
-                outcome = designBand(answers, filter, std::get<ladder::Band>(band), listing);
+                if (coupled) {
+                    auto prototype = bandPrototype(answers, listing);
+                    if (auto* refusal = std::get_if<std::string>(&prototype)) throw Refusal{*refusal};
+                    const BandPrototype& p = std::get<BandPrototype>(prototype);
+                    outcome = coupledDesignOf(p.lowPass, p.normalised, std::get<ladder::Band>(band), *coupled, listing);
+                } else {
+                    outcome = designBand(answers, filter, std::get<ladder::Band>(band), listing);
+                }
             } else {
                 outcome = designClosedForm(answers, listing);
             }
@@ -361,7 +370,9 @@ DesignOutcome designFromOptions(const DesignOptions& options, ladder::Listing li
                 engineAnswersOf(asked, choice, automatic ? std::optional<int>(pick.order) : std::nullopt, place);
             answers.listing = listing;
             EngineDesign lowPass = designWithEngine(answers);
-            if (place.band) {
+            if (place.band && coupled) {
+                design = coupledDesignOf(lowPass.design, lowPass.normalised, *place.band, *coupled, listing);
+            } else if (place.band) {
                 design = bandDesignOf(lowPass.design, lowPass.normalised, place.filter, *place.band, listing);
             } else {
                 design = std::move(lowPass.design);
@@ -381,6 +392,8 @@ DesignOutcome designFromOptions(const DesignOptions& options, ladder::Listing li
         // Standard values replace the variants, so every writer describes the chosen ladders.
         if (build.anything())
             result.build = analysis::buildDesign(design, build, figureRequest(design, settings), settings.losses);
+        // The approximation of the ladders the writers describe.
+        if (build.anySeries() && !design.approximations.empty()) measureApproximations(design);
         result.design = std::move(design);
     } catch (const Refusal& refusal) {
         result.error = refusal.message;

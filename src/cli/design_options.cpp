@@ -3,6 +3,7 @@
 // words, the variant number) are checked here, numbers later.
 #include "cli/design_options.h"
 
+#include "cli/coupled_design.h"
 #include "cli/response_options.h"
 
 void addDesignOptions(CLI::App& design, DesignOptions& o) {
@@ -50,4 +51,5 @@ void addDesignOptions(CLI::App& design, DesignOptions& o) {
         ->type_name("1|2");
     addResponseOptions(design, o);
     addPartValueOptions(design, o.parts);
+    addCoupledOptions(design, o);
 }

@@ -14,6 +14,9 @@ std::string ladderListing(const ladder::Design& design);
 // One variant: its number and ends, one line per arm, the spread lines.
 std::string variantListing(int number, const ladder::Ladder& ladder);
 
+// The band line: "Band-pass  f1= ...  f2= ...  f0= ...  bw= ... Hz".
+std::string bandHeadingLine(const ladder::DesignSummary& summary);
+
 // A value as the calculator lists element values: a sign position, one
 // digit, four decimals and the exponent (" 2.3420E-05").
 std::string listedNumber(double value);
