@@ -37,7 +37,7 @@ std::vector<double> prototypeGValues(const Ladder& l) {
     std::vector<double> g;
     const auto& first = l.arms.front();
     const auto& last = l.arms.back();
-    g.push_back(first.placement == Placement::Shunt ? 1 / l.source.resistance : l.source.resistance);
+    g.push_back(first.placement == Placement::Shunt ? l.source.resistance : 1 / l.source.resistance);
     for (const Arm& arm : l.arms) {
         const bool expected = arm.network.isPart() && (arm.placement == Placement::Series
                                                            ? arm.network.kind == PartKind::Inductor

@@ -32,8 +32,9 @@ struct ResonatorChoice {
 
 // The g-values g0 .. gN+1 of a normalised all-pole low-pass ladder (plain
 // arms only, both ends resistive), in the convention of the inverter
-// formulas: g0 the source as a conductance next to a shunt capacitor and a
-// resistance next to a series inductor, gN+1 likewise at the load. Empty
+// formulas: each end as a resistance next to a shunt capacitor and as a
+// conductance next to a series inductor, so that g0 g1 and gN gN+1 stay
+// what they are when the ladder is scaled to another impedance. Empty
 // for a ladder that is not of that shape.
 std::vector<double> prototypeGValues(const Ladder& normalised);
 
