@@ -66,6 +66,84 @@ double widestBandwidth(const std::vector<double>& g, CoupledPlan plan, double rs
     return lo;
 }
 
+// Refining a wider band starts from this relative bandwidth.
+constexpr double kContinuationStart = 0.02;
+
+Band bandOfWidth(double f0, double bw) {
+    const double f1 = -bw / 2 + std::sqrt(bw * bw / 4 + f0 * f0);
+    return {f1, f1 + bw, f0, bw};
+}
+
+std::vector<double> partValues(const Ladder& l) {
+    std::vector<double> values;
+    for (const Arm& arm : l.arms)
+        forEachPart(arm.network, [&](const Network& p, const std::vector<int>&) { values.push_back(p.value); });
+    return values;
+}
+
+// The values in the order partValues reads them.
+void setPartValues(Network& n, const std::vector<double>& values, size_t& i) {
+    if (n.isPart()) {
+        n.value = values[i++];
+        return;
+    }
+    for (Network& p : n.parts) setPartValues(p, values, i);
+}
+
+void setPartValues(Ladder& l, const std::vector<double>& values) {
+    size_t i = 0;
+    for (Arm& arm : l.arms) setPartValues(arm.network, values, i);
+}
+
+// The refined ladder of the band, reached from a narrow band in steps of a
+// quarter more width, each step starting where the last one ended: the
+// last refinement's factors on the plain design of the new width, or,
+// beyond the widest plain design, the values extrapolated (on logarithmic
+// scales) from the last two steps. A band the plain form cannot realise is
+// reached this way too.
+std::optional<Ladder> refinedLadder(const std::vector<double>& g, const CoupledPlan& plan, double rs, double rl,
+                                    double widest, const Ladder& ideal, const Band& band,
+                                    const CoupledRequest& request) {
+    const double share = band.bw / band.f0;
+    const auto plainAt = [&](double w) {
+        CoupledPlan p = plan;
+        p.widthHz = w * band.f0;
+        return coupledLadder(g, p, rs, rl);
+    };
+    const auto refine = [&](const Ladder& start, double w) {
+        const Band step = w < share ? bandOfWidth(band.f0, w * band.f0) : band;
+        return analysis::refineCoupled(start, ideal, step, request.topology, fixedResonatorKind(request.resonator))
+            .ladder;
+    };
+    double w = std::min({share, kContinuationStart, widest});
+    std::optional<Ladder> plain = plainAt(w);
+    if (!plain) return std::nullopt;
+    Ladder refined = refine(*plain, w);
+    std::vector<double> previous, last = partValues(refined);
+    double previousW = 0;
+    while (w < share) {
+        const double next = std::min(share, w * 1.25);
+        std::optional<Ladder> nextPlain = plainAt(next);
+        Ladder start = refined;
+        std::vector<double> values = last;
+        if (nextPlain && plain) {
+            const std::vector<double> from = partValues(*plain), to = partValues(*nextPlain);
+            for (size_t i = 0; i < values.size(); ++i) values[i] = to[i] * last[i] / from[i];
+        } else if (!previous.empty()) {
+            const double t = std::log(next / w) / std::log(w / previousW);
+            for (size_t i = 0; i < values.size(); ++i) values[i] = last[i] * std::pow(last[i] / previous[i], t);
+        }
+        setPartValues(start, values);
+        previous = last;
+        previousW = w;
+        refined = refine(start, next);
+        last = partValues(refined);
+        plain = nextPlain;
+        w = next;
+    }
+    return refined;
+}
+
 const char* formText(Topology t) {
     switch (t) {
     case Topology::TopC: return "shunt resonators coupled by series capacitors";
@@ -154,6 +232,14 @@ std::string coupledVariantLines(const Design& d, size_t v) {
                " dB  f1 error=" + exports::listedNumber(a.f1Error) + "  f2 error=" + exports::listedNumber(a.f2Error) +
                " of bw\n";
     }
+    if (d.refined && v < d.idealLowPass.size() && d.summary.band) {
+        const analysis::SpecificationFit fit =
+            analysis::specificationFit(l, d.idealLowPass[v], *d.summary.band);
+        out += "Refined: ripple error=" + exports::listedNumber(fit.rippleErrorDb) + " dB  f1 error=" +
+               exports::listedNumber(fit.f1Error) + "  f2 error=" + exports::listedNumber(fit.f2Error) +
+               "  skirt margin=" + exports::listedNumber(fit.skirtMarginDb) + " dB" +
+               (fit.met() ? "  (goals met)\n" : "  (goals missed)\n");
+    }
     return out;
 }
 
@@ -161,6 +247,7 @@ Design coupledDesignOf(const Design& lp, const std::vector<NormalisedLadder>& no
                        const CoupledRequest& request, Listing listing) {
     Design d = bandDesignOf(lp, normalised, FilterKind::BandPass, band, Listing::LeftOut);
     d.topology = topologyName(request.topology);
+    d.refined = request.refine;
     std::vector<Ladder> transformed = std::move(d.variants);
     d.variants.clear();
     for (size_t v = 0; v < transformed.size() && v < normalised.size(); ++v) {
@@ -171,18 +258,16 @@ Design coupledDesignOf(const Design& lp, const std::vector<NormalisedLadder>& no
             throw OptionRefusal{"the coupled forms take doubly terminated all-pole ladders"};
         const CoupledPlan plan{request.topology, band.f0, band.bw, request.resonator};
         std::optional<Ladder> l = coupledLadder(g, plan, source.resistance, load.resistance);
+        const double share = band.bw / band.f0;
+        double widest = l ? share : widestBandwidth(g, plan, source.resistance, load.resistance, share);
+        if (request.refine && widest > 0) l = refinedLadder(g, plan, source.resistance, load.resistance, widest,
+                                                            normalised[v].ladder, band, request);
         if (!l) {
-            const double widest = widestBandwidth(g, plan, source.resistance, load.resistance, band.bw / band.f0);
             std::string message = "the " + d.topology + " form cannot realise this band (a coupling or tuning part "
                                   "comes out zero or negative); ";
             message += widest > 0 ? "the widest relative bandwidth it reaches for these answers is " + percent(widest)
                                   : "with this resonator value the ends cannot be matched at any bandwidth";
             throw RunTimeError{message};
-        }
-        if (request.refine) {
-            const auto refined = analysis::refineCoupled(*l, normalised[v].ladder, band, request.topology,
-                                                         fixedResonatorKind(request.resonator));
-            *l = refined.ladder;
         }
         d.variants.push_back(std::move(*l));
         d.idealLowPass.push_back(normalised[v].ladder);

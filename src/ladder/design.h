@@ -79,6 +79,7 @@ struct Design {
     // part-by-part transformation), each variant's normalised low-pass
     // ladder whose response it approximates, and how closely.
     std::string topology;
+    bool refined = false; // the coupled ladders optimised on their response
     std::vector<Ladder> idealLowPass;
     std::vector<Approximation> approximations;
     // The text format: the blocks exactly as the dialogue shows them (empty
