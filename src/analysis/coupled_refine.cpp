@@ -22,6 +22,8 @@ constexpr int kGrid = 400; // intervals over x in [-1, 1]
 
 double gridX(int i) { return -1 + 2.0 * i / kGrid; }
 
+constexpr double kSkirtXs[] = {1.5, 2.0};
+
 struct Extremes {
     std::vector<double> maxima, minima;
 };
@@ -30,7 +32,10 @@ Extremes extremesOf(const std::vector<double>& y) {
     Extremes e;
     for (size_t i = 1; i + 1 < y.size(); ++i) {
         const double a = y[i - 1], b = y[i], c = y[i + 1];
-        const bool top = b > a && b >= c, bottom = b < a && b <= c;
+        // Rounding in a flat stretch (the middle of a high-order maximally
+        // flat response) makes no extreme.
+        constexpr double kFlat = 1e-9;
+        const bool top = b > a + kFlat && b >= c, bottom = b < a - kFlat && b <= c;
         if (!top && !bottom) continue;
         const double curvature = a - 2 * b + c;
         const double vertex = curvature != 0 ? b - (c - a) * (c - a) / (8 * curvature) : b;
@@ -44,12 +49,14 @@ struct Target {
     bool rippled = false;
     double rippleMaxDb = 0, rippleMinDb = 0;
     std::vector<double> idealDb; // on the grid
+    double skirtDb[2] = {0, 0};  // at kSkirtX
 };
 
 Target targetOf(const ResponseProbe& ideal) {
     Target t;
     for (int i = 0; i <= kGrid; ++i) t.idealDb.push_back(ideal.lossDb(std::fabs(gridX(i)) / (2 * std::numbers::pi)));
     t.edgeDb = t.idealDb.back();
+    for (size_t k = 0; k < 2; ++k) t.skirtDb[k] = ideal.lossDb(kSkirtXs[k] / (2 * std::numbers::pi));
     const Extremes e = extremesOf(t.idealDb);
     t.rippled = !e.maxima.empty();
     if (t.rippled) {
@@ -67,6 +74,10 @@ std::vector<double> bandLosses(const ladder::Ladder& l, const ladder::Band& band
     return y;
 }
 
+// The skirt points: the loss on the steeper side at these band variables
+// must not fall below the ideal's.
+constexpr const double (&kSkirtX)[2] = kSkirtXs;
+
 double objective(const ladder::Ladder& l, const ladder::Band& band, const Target& t) {
     const std::vector<double> y = bandLosses(l, band);
     double sum = 10 * (std::pow(y.front() - t.edgeDb, 2) + std::pow(y.back() - t.edgeDb, 2));
@@ -79,9 +90,25 @@ double objective(const ladder::Ladder& l, const ladder::Band& band, const Target
         for (double m : e.minima) sum += std::pow(m - t.rippleMinDb, 2);
         sum += 1e-3 * shape;
     } else {
-        sum += shape;
+        // The shape only guides; no loss inside the band above the edges'.
+        sum += 0.01 * shape;
         for (int i = 1; i < kGrid; ++i)
-            if (y[i] > t.edgeDb) sum += 10 * std::pow(y[i] - t.edgeDb, 2);
+            if (y[i] > t.edgeDb) sum += 100 * std::pow(y[i] - t.edgeDb, 2);
+    }
+    // Outside the band the loss stays above the edges' (no second pass band
+    // beside the first).
+    const ResponseProbe probe(l);
+    for (int i = 1; i <= 60; ++i) {
+        const double x = std::pow(6.0, i / 60.0) * (1 + 0.02 * (60 - i) / 60);
+        for (double side : {-1.0, 1.0}) {
+            const double loss = probe.lossDb(bandFrequency(band, side * x));
+            if (loss < t.edgeDb) sum += 10 * std::pow(t.edgeDb - loss, 2);
+        }
+    }
+    for (size_t k = 0; k < std::size(kSkirtX); ++k) {
+        const double steeper = std::max(probe.lossDb(bandFrequency(band, -kSkirtX[k])),
+                                        probe.lossDb(bandFrequency(band, kSkirtX[k])));
+        if (steeper < t.skirtDb[k]) sum += 10 * std::pow(t.skirtDb[k] - steeper, 2);
     }
     return std::isfinite(sum) ? sum : 1e300;
 }
@@ -198,7 +225,7 @@ SpecificationFit specificationFit(const ladder::Ladder& l, const ladder::Ladder&
     fit.f1Error = (ladderBandEdge(probe, band, target.edgeDb, false) - band.f1) / band.bw;
     fit.f2Error = (ladderBandEdge(probe, band, target.edgeDb, true) - band.f2) / band.bw;
     fit.skirtMarginDb = INFINITY;
-    for (double x : {1.5, 2.0}) {
+    for (double x : kSkirtXs) {
         const double wanted = ideal.lossDb(x / (2 * std::numbers::pi));
         const double steeper = std::max(probe.lossDb(bandFrequency(band, -x)), probe.lossDb(bandFrequency(band, x)));
         fit.skirtMarginDb = std::min(fit.skirtMarginDb, steeper - wanted);

@@ -121,8 +121,12 @@ std::optional<Ladder> refinedLadder(const std::vector<double>& g, const CoupledP
     Ladder refined = refine(*plain, w);
     std::vector<double> previous, last = partValues(refined);
     double previousW = 0;
+    // A step whose result misses the goals is taken again at half the
+    // (logarithmic) width step, down to a step of 3 %; a step that meets
+    // them lets the next one be twice as long again.
+    double ratio = 1.25;
     while (w < share) {
-        const double next = std::min(share, w * 1.25);
+        const double next = std::min(share, w * ratio);
         std::optional<Ladder> nextPlain = plainAt(next);
         Ladder start = refined;
         std::vector<double> values = last;
@@ -134,12 +138,19 @@ std::optional<Ladder> refinedLadder(const std::vector<double>& g, const CoupledP
             for (size_t i = 0; i < values.size(); ++i) values[i] = last[i] * std::pow(last[i] / previous[i], t);
         }
         setPartValues(start, values);
+        Ladder stepped = refine(start, next);
+        const Band stepBand = next < share ? bandOfWidth(band.f0, next * band.f0) : band;
+        if (!analysis::specificationFit(stepped, ideal, stepBand).met() && ratio > 1.03) {
+            ratio = std::sqrt(ratio);
+            continue;
+        }
         previous = last;
         previousW = w;
-        refined = refine(start, next);
+        refined = std::move(stepped);
         last = partValues(refined);
         plain = nextPlain;
         w = next;
+        ratio = std::min(1.25, ratio * ratio);
     }
     return refined;
 }
