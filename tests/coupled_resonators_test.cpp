@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "analysis/approximation.h"
+#include "analysis/coupled_refine.h"
 #include "analysis/response.h"
 #include "cli/design_command.h"
 #include "command_run.h"
@@ -293,6 +294,81 @@ TEST(CoupledResonators, UnrealisableBandIsARunTimeFailureNamingTheWidest) {
                                      "--bw", bw, "--topology", "top-c", "--resonator-l", "2u"});
         EXPECT_EQ(s.status, status) << bw << " " << s.err;
     }
+}
+
+// --refine meets the goals across forms, families, ends and bands up to
+// 20 %, the edges confirmed by the outside evaluation; the resonator part
+// keeps the value asked for; the same answers give the same bytes.
+TEST(CoupledResonators, RefineMeetsTheSpecification) {
+    const std::vector<Case> cases = {
+        {"top-c", 5, "chebyshev-ripple", 0.05, 50, 50, "", 1},
+        {"top-l", 4, "butterworth", 0.10, 50, 75, "l", 1.5},
+        {"shunt-c", 3, "bessel", 0.20, 50, 50, "", 1},
+        {"shunt-l", 5, "chebyshev-3db", 0.10, 50, 30, "c", 0.7},
+        {"top-c", 3, "butterworth", 0.20, 50, 100, "c", 1},
+        {"shunt-c", 6, "chebyshev-ripple", 0.02, 50, 75, "l", 1},
+    };
+    judge::ScratchDir dir;
+    std::string lines;
+    std::vector<std::string> names;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(describe(c));
+        DesignOptions o = optionsOf(c);
+        o.refine = true;
+        const DesignOutcome outcome = designFromOptions(o, ladder::Listing::LeftOut);
+        ASSERT_TRUE(outcome.design) << outcome.error;
+        const ladder::Design& d = *outcome.design;
+        const double w0 = 2 * std::numbers::pi * 1e8;
+        for (size_t v = 0; v < d.variants.size(); ++v) {
+            const ladder::Ladder& l = d.variants[v];
+            const analysis::SpecificationFit fit = analysis::specificationFit(l, d.idealLowPass[v], *d.summary.band);
+            EXPECT_LE(fit.rippleErrorDb, 0.01) << "variant " << v + 1;
+            EXPECT_GE(fit.skirtMarginDb, 0) << "variant " << v + 1;
+            const PartKind fixed = c.resonator == "c" ? PartKind::Capacitor : PartKind::Inductor;
+            const double asked = c.resonator == "l"   ? std::stod(*o.resonatorL)
+                                 : c.resonator == "c" ? std::stod(*o.resonatorC)
+                                                      : std::sqrt(l.source.resistance * l.load.resistance) / w0;
+            for (size_t k = 1; k < l.arms.size(); k += 2)
+                EXPECT_NEAR(resonatorPart(l.arms[k], fixed).value / asked, 1, 1e-12) << "arm " << k + 1;
+            for (const ladder::Arm& arm : l.arms)
+                ladder::forEachPart(arm.network, [&](const ladder::Network& p, const std::vector<int>&) {
+                    EXPECT_GT(p.value, 0);
+                });
+            names.push_back(describe(c) + " variant " + std::to_string(v + 1));
+        }
+        std::string line;
+        for (char ch : exports::designJson(d, {}))
+            if (ch != '\n') line += ch;
+        lines += line + "\n";
+    }
+    dir.write("refined.jsonl", lines);
+    const std::string script = std::string(LCLADDER_SOURCE_DIR) + "/tests/coupled_approximation.py";
+    ASSERT_EQ(judge::run(std::string(judge::python()) + " " + script + " < " + dir.file("refined.jsonl") + " > " +
+                         dir.file("figures.txt")),
+              0);
+    std::istringstream outside(dir.read("figures.txt"));
+    for (const std::string& name : names) {
+        double deviation, e1, e2;
+        ASSERT_TRUE(outside >> deviation >> e1 >> e2) << name;
+        EXPECT_LE(std::fabs(e1), 1e-3) << name;
+        EXPECT_LE(std::fabs(e2), 1e-3) << name;
+    }
+    // The same bytes from two runs, and from a batch on one thread and on four.
+    const std::vector<std::string> args = {"design", "--bandpass", "-n", "4", "--ripple", "0.2", "--rs", "50",
+                                           "--rl", "60", "--f0", "100M", "--bw", "8M", "--topology", "shunt-l",
+                                           "--refine", "--format", "json"};
+    const auto first = command::run(args), second = command::run(args);
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(first.out, second.out);
+    const std::string file = dir.write("batch.txt", std::string(3, ' ') + "\n" +
+                                                        "--bandpass -n 4 --ripple 0.2 --rs 50 --rl 60 --f0 100M --bw 8M "
+                                                        "--topology shunt-l --refine\n"
+                                                        "--bandpass -n 3 --rs 50 --rl 50 --f0 10M --bw 1M "
+                                                        "--topology top-c --refine\n");
+    const auto one = command::run({"design", "--batch", file, "--threads", "1"});
+    const auto four = command::run({"design", "--batch", file, "--threads", "4"});
+    ASSERT_EQ(one.status, 0) << one.err;
+    EXPECT_EQ(one.out, four.out);
 }
 
 TEST(CoupledResonators, Refusals) {
