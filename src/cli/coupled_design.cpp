@@ -229,11 +229,12 @@ std::string coupledVariantLines(const Design& d, size_t v) {
     const std::optional<Topology> t = topologyNamed(d.topology);
     std::string out;
     if (t && l.arms.size() >= 2 && !l.arms[1].network.isPart()) {
+        // The part every resonator holds: the asked value, or by default the inductor.
         const Network& resonator = l.arms[1].network;
         const int li = resonatorInductorIndex(*t);
-        out += "Coupled resonators " + d.topology + ": " + formText(*t) + "; resonator L=" +
-               exports::listedNumber(resonator.parts[li].value) + "  C=" +
-               exports::listedNumber(resonator.parts[1 - li].value) + "\n";
+        const bool capacitor = d.resonatorKind == PartKind::Capacitor;
+        out += "Coupled resonators " + d.topology + ": " + formText(*t) + "; every resonator " +
+               (capacitor ? "C=" : "L=") + exports::listedNumber(resonator.parts[capacitor ? 1 - li : li].value) + "\n";
     }
     out += rangeLine(l, PartKind::Inductor);
     out += rangeLine(l, PartKind::Capacitor);
@@ -259,6 +260,7 @@ Design coupledDesignOf(const Design& lp, const std::vector<NormalisedLadder>& no
     Design d = bandDesignOf(lp, normalised, FilterKind::BandPass, band, Listing::LeftOut);
     d.topology = topologyName(request.topology);
     d.refined = request.refine;
+    d.resonatorKind = fixedResonatorKind(request.resonator);
     std::vector<Ladder> transformed = std::move(d.variants);
     d.variants.clear();
     for (size_t v = 0; v < transformed.size() && v < normalised.size(); ++v) {

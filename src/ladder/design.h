@@ -80,6 +80,7 @@ struct Design {
     // ladder whose response it approximates, and how closely.
     std::string topology;
     bool refined = false; // the coupled ladders optimised on their response
+    PartKind resonatorKind = PartKind::Inductor; // the resonator part held at one value
     std::vector<Ladder> idealLowPass;
     std::vector<Approximation> approximations;
     // The text format: the blocks exactly as the dialogue shows them (empty
