@@ -300,7 +300,7 @@ TEST(CoupledResonators, UnrealisableBandIsARunTimeFailureNamingTheWidest) {
 // 20 %, the edges confirmed by the outside evaluation; the resonator part
 // keeps the value asked for; the same answers give the same bytes.
 TEST(CoupledResonators, RefineMeetsTheSpecification) {
-    const std::vector<Case> cases = {
+    const std::vector<Case> table = {
         {"top-c", 5, "chebyshev-ripple", 0.05, 50, 50, "", 1},
         {"top-l", 4, "butterworth", 0.10, 50, 75, "l", 1.5},
         {"shunt-c", 3, "bessel", 0.20, 50, 50, "", 1},
@@ -308,6 +308,15 @@ TEST(CoupledResonators, RefineMeetsTheSpecification) {
         {"top-c", 3, "butterworth", 0.20, 50, 100, "c", 1},
         {"shunt-c", 6, "chebyshev-ripple", 0.02, 50, 75, "l", 1},
     };
+    // And random draws: each form with another family, orders up to 8.
+    std::vector<Case> cases = table;
+    std::mt19937 random(5);
+    const std::vector<Case> drawn = randomCases(16);
+    for (size_t k = 0; k < 4; ++k) {
+        Case r = drawn[5 * k];
+        r.order = 2 + static_cast<int>(random() % 7);
+        cases.push_back(r);
+    }
     judge::ScratchDir dir;
     std::string lines;
     std::vector<std::string> names;

@@ -18,7 +18,7 @@ namespace analysis {
 
 namespace {
 
-constexpr int kGrid = 400; // intervals over x in [-1, 1]
+constexpr int kGrid = 240; // intervals over x in [-1, 1]
 
 double gridX(int i) { return -1 + 2.0 * i / kGrid; }
 
@@ -98,8 +98,8 @@ double objective(const ladder::Ladder& l, const ladder::Band& band, const Target
     // Outside the band the loss stays above the edges' (no second pass band
     // beside the first).
     const ResponseProbe probe(l);
-    for (int i = 1; i <= 60; ++i) {
-        const double x = std::pow(6.0, i / 60.0) * (1 + 0.02 * (60 - i) / 60);
+    for (int i = 1; i <= 40; ++i) {
+        const double x = std::pow(6.0, i / 40.0) * (1 + 0.02 * (40 - i) / 40);
         for (double side : {-1.0, 1.0}) {
             const double loss = probe.lossDb(bandFrequency(band, side * x));
             if (loss < t.edgeDb) sum += 10 * std::pow(t.edgeDb - loss, 2);
@@ -108,7 +108,10 @@ double objective(const ladder::Ladder& l, const ladder::Band& band, const Target
     for (size_t k = 0; k < std::size(kSkirtX); ++k) {
         const double steeper = std::max(probe.lossDb(bandFrequency(band, -kSkirtX[k])),
                                         probe.lossDb(bandFrequency(band, kSkirtX[k])));
-        if (steeper < t.skirtDb[k]) sum += 10 * std::pow(t.skirtDb[k] - steeper, 2);
+        // Aimed a thousandth of a dB above the ideal, so that the optimum
+        // does not sit on the boundary.
+        const double wanted = t.skirtDb[k] + 1e-3;
+        if (steeper < wanted) sum += 10 * std::pow(wanted - steeper, 2);
     }
     return std::isfinite(sum) ? sum : 1e300;
 }
