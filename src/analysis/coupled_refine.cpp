@@ -18,7 +18,7 @@ namespace analysis {
 
 namespace {
 
-constexpr int kGrid = 240; // intervals over x in [-1, 1]
+constexpr int kGrid = 400; // intervals over x in [-1, 1]
 
 double gridX(int i) { return -1 + 2.0 * i / kGrid; }
 
