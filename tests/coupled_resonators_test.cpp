@@ -299,7 +299,7 @@ TEST(CoupledResonators, UnrealisableBandIsARunTimeFailureNamingTheWidest) {
 // --refine meets the goals across forms, families, ends and bands up to
 // 20 %, the edges confirmed by the outside evaluation; the resonator part
 // keeps the value asked for; the same answers give the same bytes.
-TEST(CoupledResonators, RefineMeetsTheSpecification) {
+TEST(CoupledResonators, RefineMeetsTheGoals) {
     const std::vector<Case> table = {
         {"top-c", 5, "chebyshev-ripple", 0.05, 50, 50, "", 1},
         {"top-l", 4, "butterworth", 0.10, 50, 75, "l", 1.5},
@@ -330,7 +330,7 @@ TEST(CoupledResonators, RefineMeetsTheSpecification) {
         const double w0 = 2 * std::numbers::pi * 1e8;
         for (size_t v = 0; v < d.variants.size(); ++v) {
             const ladder::Ladder& l = d.variants[v];
-            const analysis::SpecificationFit fit = analysis::specificationFit(l, d.idealLowPass[v], *d.summary.band);
+            const analysis::GoalFit fit = analysis::goalFit(l, d.idealLowPass[v], *d.summary.band);
             EXPECT_LE(fit.rippleErrorDb, 0.01) << "variant " << v + 1;
             EXPECT_GE(fit.skirtMarginDb, 0) << "variant " << v + 1;
             const PartKind fixed = c.resonator == "c" ? PartKind::Capacitor : PartKind::Inductor;

@@ -204,15 +204,15 @@ RefineOutcome refineCoupled(const ladder::Ladder& start, const ladder::Ladder& i
     return {p.ladder, best, p.evaluations};
 }
 
-bool SpecificationFit::met() const {
+bool GoalFit::met() const {
     return rippleErrorDb <= 0.01 && std::fabs(f1Error) <= 1e-3 && std::fabs(f2Error) <= 1e-3 && skirtMarginDb >= -1e-9;
 }
 
-SpecificationFit specificationFit(const ladder::Ladder& l, const ladder::Ladder& idealLowPass, const ladder::Band& band) {
+GoalFit goalFit(const ladder::Ladder& l, const ladder::Ladder& idealLowPass, const ladder::Band& band) {
     const ResponseProbe ideal(idealLowPass);
     const ResponseProbe probe(l);
     const Target target = targetOf(ideal);
-    SpecificationFit fit;
+    GoalFit fit;
     // A finer grid than the objective's, so that the check is not the objective's own.
     constexpr int kFine = 4000;
     std::vector<double> y(kFine + 1);

@@ -20,13 +20,13 @@ struct RefineOutcome {
 RefineOutcome refineCoupled(const ladder::Ladder& start, const ladder::Ladder& idealLowPass, const ladder::Band& band,
                             ladder::Topology topology, ladder::PartKind fixedKind);
 
-// How a band-pass ladder meets the ideal's specification: the ripple (every
+// How a band-pass ladder meets what was asked of it: the ripple (every
 // local maximum and minimum of the loss inside the band against the
 // ideal's; a response without ripple: the largest loss in the band against
 // the edge level), the edges as shares of the width, and how far the loss
 // on the steeper skirt stays above the ideal's (at 1.5 and 2 times the
 // half-width out; negative: shallower).
-struct SpecificationFit {
+struct GoalFit {
     double rippleErrorDb = 0;
     double f1Error = 0;
     double f2Error = 0;
@@ -36,7 +36,7 @@ struct SpecificationFit {
     bool met() const;
 };
 
-SpecificationFit specificationFit(const ladder::Ladder& ladder, const ladder::Ladder& idealLowPass,
+GoalFit goalFit(const ladder::Ladder& ladder, const ladder::Ladder& idealLowPass,
                                   const ladder::Band& band);
 
 } // namespace analysis

@@ -140,7 +140,7 @@ std::optional<Ladder> refinedLadder(const std::vector<double>& g, const CoupledP
         setPartValues(start, values);
         Ladder stepped = refine(start, next);
         const Band stepBand = next < share ? bandOfWidth(band.f0, next * band.f0) : band;
-        if (!analysis::specificationFit(stepped, ideal, stepBand).met() && ratio > 1.03) {
+        if (!analysis::goalFit(stepped, ideal, stepBand).met() && ratio > 1.03) {
             ratio = std::sqrt(ratio);
             continue;
         }
@@ -245,8 +245,8 @@ std::string coupledVariantLines(const Design& d, size_t v) {
                " of bw\n";
     }
     if (d.refined && v < d.idealLowPass.size() && d.summary.band) {
-        const analysis::SpecificationFit fit =
-            analysis::specificationFit(l, d.idealLowPass[v], *d.summary.band);
+        const analysis::GoalFit fit =
+            analysis::goalFit(l, d.idealLowPass[v], *d.summary.band);
         out += "Refined: ripple error=" + exports::listedNumber(fit.rippleErrorDb) + " dB  f1 error=" +
                exports::listedNumber(fit.f1Error) + "  f2 error=" + exports::listedNumber(fit.f2Error) +
                "  skirt margin=" + exports::listedNumber(fit.skirtMarginDb) + " dB" +
