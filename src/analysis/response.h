@@ -126,4 +126,8 @@ struct KeyFigures {
 
 KeyFigures keyFigures(const ladder::Ladder& ladder, const FigureRequest& request, const PartLosses& losses = {});
 
+// The loss at fcHz (the cut-off, or the centre of a band); at the centre of
+// a lossless band-stop, whose tuned resonators block it, kMaxLossDb.
+double lossAtCentreDb(const ladder::Ladder& ladder, const FigureRequest& request, const PartLosses& losses = {});
+
 } // namespace analysis

@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "analysis/band_variable.h"
+#include "analysis/bracketed_search.h"
 
 namespace analysis {
 
@@ -33,19 +34,6 @@ std::optional<Series> seriesFor(const SeriesChoice& choice, PartKind kind) {
     return kind == PartKind::Inductor ? choice.inductors : choice.capacitors;
 }
 
-std::vector<double> lossesAt(const Ladder& l, const std::vector<double>& hz) {
-    std::vector<double> out;
-    out.reserve(hz.size());
-    for (double f : hz) out.push_back(ladderLossDb(l, f));
-    return out;
-}
-
-double largestDeviation(const Ladder& l, const std::vector<double>& hz, const std::vector<double>& exact) {
-    double worst = 0;
-    for (size_t i = 0; i < hz.size(); ++i) worst = std::max(worst, std::fabs(ladderLossDb(l, hz[i]) - exact[i]));
-    return worst;
-}
-
 } // namespace
 
 Ladder snapLadder(const Ladder& exact, const SeriesChoice& choice) {
@@ -57,27 +45,56 @@ Ladder snapLadder(const Ladder& exact, const SeriesChoice& choice) {
 
 double lossDeviationEnd(const FigureRequest& r) { return r.stopHz ? variableAtFrequency(r, *r.stopHz) : 2; }
 
-LossDeviation::LossDeviation(const Ladder& exact, const FigureRequest& r, int passPoints, int beyondPoints)
-    : beyondEnd_(lossDeviationEnd(r)) {
+LossDeviation::LossDeviation(const Ladder& exact, const FigureRequest& r, int passPoints, int beyondPoints, bool refined)
+    : exact_(exact), request_(r), beyondEnd_(lossDeviationEnd(r)), refined_(refined) {
+    const int points = std::max(passPoints, refined ? 8 * static_cast<int>(exact.arms.size()) : 0);
     for (bool upper : {true, false}) {
         if (!upper && !hasTwoBranches(r.filter)) break;
-        for (int i = 0; i < passPoints; ++i) {
-            const double phi = std::numbers::pi / 2 * i / (passPoints - 1);
-            passHz_.push_back(frequencyAtVariable(r, std::sin(phi), upper));
+        // The pass band in phi, x = sin(phi).
+        Stretch pass{upper, false, {}, {}, {}};
+        for (int i = 0; i < points; ++i) pass.t.push_back(std::numbers::pi / 2 * i / (points - 1));
+        pass_.push_back(std::move(pass));
+        // Beyond the edge, log spaced up to the stop frequency (t = log x);
+        // nothing if the stop frequency lies inside the pass band.
+        if (beyondEnd_ > 1) {
+            Stretch beyond{upper, true, {}, {}, {}};
+            for (int i = 1; i <= beyondPoints; ++i) beyond.t.push_back(std::log(beyondEnd_) * i / beyondPoints);
+            beyond_.push_back(std::move(beyond));
         }
-        // Beyond the edge, log spaced up to the stop frequency; nothing if
-        // the stop frequency lies inside the pass band.
-        if (beyondEnd_ > 1)
-            for (int i = 1; i <= beyondPoints; ++i)
-                beyondHz_.push_back(
-                    frequencyAtVariable(r, std::pow(beyondEnd_, double(i) / double(beyondPoints)), upper));
     }
-    passExact_ = lossesAt(exact, passHz_);
-    beyondExact_ = lossesAt(exact, beyondHz_);
+    for (std::vector<Stretch>* stretches : {&pass_, &beyond_})
+        for (Stretch& s : *stretches)
+            for (double t : s.t) {
+                s.hz.push_back(hzAt(s, t));
+                s.exact.push_back(ladderLossDb(exact_, s.hz.back()));
+            }
+}
+
+double LossDeviation::hzAt(const Stretch& s, double t) const {
+    return frequencyAtVariable(request_, s.beyond ? std::exp(t) : std::sin(t), s.upper);
+}
+
+double LossDeviation::largestOn(const Stretch& s, const Ladder& candidate) const {
+    const size_t n = s.t.size();
+    std::vector<double> d(n);
+    double worst = 0;
+    for (size_t i = 0; i < n; ++i) worst = std::max(worst, d[i] = std::fabs(ladderLossDb(candidate, s.hz[i]) - s.exact[i]));
+    if (!refined_) return worst;
+    const auto deviation = [&](double t) {
+        const double hz = hzAt(s, t);
+        return std::fabs(ladderLossDb(candidate, hz) - ladderLossDb(exact_, hz));
+    };
+    for (size_t i = 1; i + 1 < n; ++i)
+        if (d[i] >= d[i - 1] && d[i] >= d[i + 1] && (d[i] > d[i - 1] || d[i] > d[i + 1]))
+            worst = std::max(worst, largestNear(deviation, s.t[i - 1], d[i - 1], s.t[i], d[i], s.t[i + 1], d[i + 1]).value);
+    return worst;
 }
 
 double LossDeviation::operator()(const Ladder& candidate) const {
-    return 10 * largestDeviation(candidate, passHz_, passExact_) + largestDeviation(candidate, beyondHz_, beyondExact_);
+    double pass = 0, beyond = 0;
+    for (const Stretch& s : pass_) pass = std::max(pass, largestOn(s, candidate));
+    for (const Stretch& s : beyond_) beyond = std::max(beyond, largestOn(s, candidate));
+    return 10 * pass + beyond;
 }
 
 RetuneResult retuneLadder(const Ladder& exact, const SeriesChoice& choice, const FigureRequest& request) {
@@ -109,26 +126,33 @@ RetuneResult retuneLadder(const Ladder& exact, const SeriesChoice& choice, const
     if (free.size() > static_cast<size_t>(kExhaustiveParts)) {
         // One part at a time, the best single change each round.
         result.exhaustive = false;
+        const LossDeviation grid(exact, request, 48, 24, false);
         uint64_t pattern = snappedPattern;
+        set(pattern);
+        double gridBest = grid(work);
         for (int round = 0; round < 4 * static_cast<int>(free.size()); ++round) {
             uint64_t bestPattern = pattern;
             for (size_t j = 0; j < free.size(); ++j) {
                 const uint64_t candidate = pattern ^ (uint64_t(1) << j);
                 set(candidate);
-                const double m = measure(work);
+                const double m = grid(work);
                 ++result.laddersSearched;
-                if (m < result.measure) result.measure = m, bestPattern = candidate;
+                if (m < gridBest) gridBest = m, bestPattern = candidate;
             }
             if (bestPattern == pattern) break;
             pattern = bestPattern;
         }
         set(pattern);
-        result.ladder = work;
+        const double m = measure(work);
+        if (m < result.measure) {
+            result.measure = m;
+            result.ladder = work;
+        }
         return result;
     }
 
     // Every combination on a coarse grid; the best few again on the full one.
-    const LossDeviation coarse(exact, request, 12, 6);
+    const LossDeviation coarse(exact, request, 12, 6, false);
     constexpr size_t kFinalists = 16;
     std::vector<std::pair<double, uint64_t>> best; // (coarse measure, pattern), sorted, at most kFinalists
     const uint64_t combinations = uint64_t(1) << free.size();
