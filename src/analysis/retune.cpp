@@ -58,7 +58,7 @@ LossDeviation::LossDeviation(const Ladder& exact, const FigureRequest& r, int pa
         // nothing if the stop frequency lies inside the pass band.
         if (beyondEnd_ > 1) {
             Stretch beyond{upper, true, {}, {}, {}};
-            for (int i = 1; i <= beyondPoints; ++i) beyond.t.push_back(std::log(beyondEnd_) * i / beyondPoints);
+            for (int i = 0; i <= beyondPoints; ++i) beyond.t.push_back(std::log(beyondEnd_) * i / beyondPoints);
             beyond_.push_back(std::move(beyond));
         }
     }
