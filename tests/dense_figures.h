@@ -302,9 +302,34 @@ inline Place placeOf(const ladder::DesignSummary& s, std::optional<Real> stopHz)
     return p;
 }
 
+// The resonances of the parts that block the signal: an inductor and a
+// capacitor in parallel in a series arm, in series in a shunt arm.
+inline std::vector<Real> blockingHz(const Ladder& l) {
+    std::vector<Real> hz;
+    for (const Arm& arm : l.arms) {
+        if (arm.net.form != (arm.series ? "parallel" : "series")) continue;
+        for (const Net& a : arm.net.parts)
+            for (const Net& b : arm.net.parts)
+                if (a.form == "L" && b.form == "C") hz.push_back(1 / (2 * kPi * std::sqrt(a.value * b.value)));
+    }
+    return hz;
+}
+
+// The low-pass variable of a frequency, and whether it is on the upper side.
+inline Real variableOf(const Place& p, Real f) {
+    switch (p.kind) {
+    case Kind::LowPass: return f / p.fc;
+    case Kind::HighPass: return p.fc / f;
+    case Kind::BandPass: return std::fabs(f - p.fc * p.fc / f) / p.bw;
+    case Kind::BandStop: return p.bw / std::fabs(f - p.fc * p.fc / f);
+    }
+    return f / p.fc;
+}
+
 // The re-tuning measure of a candidate against the exact ladder, densely:
 // 10 times the largest loss deviation over the pass band plus the largest
-// beyond the edge to the stop frequency's x (or 2), refined.
+// beyond the edge to the stop frequency's x (or 2), refined; the narrow
+// peaks where either ladder blocks are visited as well.
 inline Real deviationMeasure(const Ladder& candidate, const Ladder& exact, const Place& p, Real endX) {
     const auto deviation = [&](Real x, bool upper) {
         const Real hz = frequencyAt(p, x, upper);
@@ -326,6 +351,15 @@ inline Real deviationMeasure(const Ladder& candidate, const Ladder& exact, const
         pass = std::max(pass, largestOver([](Real t) { return std::sin(kPi / 2 * t); }, 2000, upper));
         if (endX > 1)
             beyond = std::max(beyond, largestOver([&](Real t) { return std::pow(endX, t); }, 1000, upper));
+    }
+    std::vector<Real> blocking = blockingHz(candidate), more = blockingHz(exact);
+    blocking.insert(blocking.end(), more.begin(), more.end());
+    for (Real hz : blocking) {
+        const Real x = variableOf(p, hz);
+        const bool upper = hz > p.fc || (p.kind != Kind::BandPass && p.kind != Kind::BandStop);
+        const Real top = largestOn([&](Real u) { return deviation(u, upper); }, x * (1 - 1e-4L), x * (1 + 1e-4L));
+        if (x <= 1) pass = std::max(pass, top);
+        else if (x <= endX) beyond = std::max(beyond, top);
     }
     return 10 * pass + beyond;
 }

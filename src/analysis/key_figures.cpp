@@ -39,6 +39,8 @@ constexpr int kFiner = 4;
 // A change below this share of a power is the rounding of a flat response:
 // it marks no extreme worth a refinement or a finer grid.
 constexpr double kRounding = 1e-12;
+// How many times the places of least slope are sampled more finely.
+constexpr int kDipLevels = 4;
 // A band-stop's low-pass variable squeezes the frequencies far from the
 // band (0 Hz to f1 below, f2 to infinity above) into x below bw/f0, where
 // lossy parts still shape the response at multiples of f0: geometric
@@ -137,22 +139,26 @@ template <typename Measure> std::vector<Sample> sampleBranch(const Measure& meas
         measure(s, known);
         std::sort(s.begin(), s.end(), [](const Sample& a, const Sample& b) { return a.phi < b.phi; });
     }
-    const std::vector<size_t> dips = slopeDips(s);
-    if (dips.empty()) return s;
-    // kFiner - 1 more samples in the interval of each dip and in both of
-    // its neighbours, measured at the end and then merged in order.
-    std::vector<bool> finer(s.size(), false); // the interval ending at sample i
-    for (size_t i : dips)
-        for (size_t j = i - 1; j <= i + 1; ++j) finer[j] = true;
-    const size_t known = s.size();
-    for (size_t i = 1; i < known; ++i)
-        if (finer[i])
-            for (int k = 1; k < kFiner; ++k) {
-                const double phi = s[i - 1].phi + (s[i].phi - s[i - 1].phi) * k / kFiner;
-                s.push_back({phi, std::sin(phi), {}});
-            }
-    measure(s, known);
-    std::sort(s.begin(), s.end(), [](const Sample& a, const Sample& b) { return a.phi < b.phi; });
+    // Each level narrows the places of least slope again, kFiner times, so
+    // that a peak and a dip closer than the samples show as extremes.
+    for (int level = 0; level < kDipLevels; ++level) {
+        const std::vector<size_t> dips = slopeDips(s);
+        if (dips.empty()) break;
+        // kFiner - 1 more samples in the interval of each dip and in both
+        // of its neighbours, measured at the end and then merged in order.
+        std::vector<bool> finer(s.size(), false); // the interval ending at sample i
+        for (size_t i : dips)
+            for (size_t j = i - 1; j <= i + 1; ++j) finer[j] = true;
+        const size_t known = s.size();
+        for (size_t i = 1; i < known; ++i)
+            if (finer[i])
+                for (int k = 1; k < kFiner; ++k) {
+                    const double phi = s[i - 1].phi + (s[i].phi - s[i - 1].phi) * k / kFiner;
+                    s.push_back({phi, std::sin(phi), {}});
+                }
+        measure(s, known);
+        std::sort(s.begin(), s.end(), [](const Sample& a, const Sample& b) { return a.phi < b.phi; });
+    }
     return s;
 }
 

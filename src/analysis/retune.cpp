@@ -34,6 +34,21 @@ std::optional<Series> seriesFor(const SeriesChoice& choice, PartKind kind) {
     return kind == PartKind::Inductor ? choice.inductors : choice.capacitors;
 }
 
+// Where an arm blocks the signal (an inductor and a capacitor in parallel
+// in a series arm, in series in a shunt arm): the loss peaks there, far
+// narrower than any grid when standard values move a notch into the band.
+void addBlockingFrequencies(const Ladder& l, std::vector<double>& hz) {
+    for (const Arm& arm : l.arms) {
+        const Network& n = arm.network;
+        if (n.form != (arm.placement == Placement::Series ? Network::Form::Parallel : Network::Form::Series)) continue;
+        for (const Network& a : n.parts)
+            for (const Network& b : n.parts)
+                if (a.isPart() && b.isPart() && a.kind == PartKind::Inductor && b.kind == PartKind::Capacitor &&
+                    a.value > 0 && b.value > 0)
+                    hz.push_back(1 / (2 * std::numbers::pi * std::sqrt(a.value * b.value)));
+    }
+}
+
 } // namespace
 
 Ladder snapLadder(const Ladder& exact, const SeriesChoice& choice) {
@@ -68,6 +83,15 @@ LossDeviation::LossDeviation(const Ladder& exact, const FigureRequest& r, int pa
                 s.hz.push_back(hzAt(s, t));
                 s.exact.push_back(ladderLossDb(exact_, s.hz.back()));
             }
+    addBlockingFrequencies(exact_, exactBlocking_);
+}
+
+std::optional<double> LossDeviation::placeOf(const Stretch& s, double hz) const {
+    if (hasTwoBranches(request_.filter) && (hz > request_.fcHz) != s.upper) return std::nullopt;
+    const double x = variableAtFrequency(request_, hz);
+    const double t = s.beyond ? (x > 0 ? std::log(x) : -1.0) : (x <= 1 ? std::asin(x) : -1.0);
+    if (!(t >= s.t.front() && t <= s.t.back())) return std::nullopt;
+    return t;
 }
 
 double LossDeviation::hzAt(const Stretch& s, double t) const {
@@ -87,6 +111,20 @@ double LossDeviation::largestOn(const Stretch& s, const Ladder& candidate) const
     for (size_t i = 1; i + 1 < n; ++i)
         if (d[i] >= d[i - 1] && d[i] >= d[i + 1] && (d[i] > d[i - 1] || d[i] > d[i + 1]))
             worst = std::max(worst, largestNear(deviation, s.t[i - 1], d[i - 1], s.t[i], d[i], s.t[i + 1], d[i + 1]).value);
+    // The places where either ladder blocks, and the largest deviation
+    // near each between its two neighbouring grid points.
+    std::vector<double> blocking = exactBlocking_;
+    addBlockingFrequencies(candidate, blocking);
+    for (double hz : blocking) {
+        const std::optional<double> t = placeOf(s, hz);
+        if (!t) continue;
+        const size_t j = std::min<size_t>(std::upper_bound(s.t.begin(), s.t.end(), *t) - s.t.begin(), n - 1);
+        const size_t i = j > 0 ? j - 1 : 0;
+        const double here = deviation(*t);
+        worst = std::max(worst, here);
+        if (i < j && *t > s.t[i] && *t < s.t[j] && here >= d[i] && here >= d[j])
+            worst = std::max(worst, largestNear(deviation, s.t[i], d[i], *t, here, s.t[j], d[j]).value);
+    }
     return worst;
 }
 

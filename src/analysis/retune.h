@@ -28,7 +28,8 @@ ladder::Ladder snapLadder(const ladder::Ladder& exact, const SeriesChoice& choic
 // largest one beyond it up to the stop frequency, or to x = 2 without one
 // (24 points, log spaced). Refined, every sampled largest deviation inside
 // the grid is then narrowed by Brent's method, so the figure is the true
-// largest deviation rather than the grid's; a coarse measure for ranking
+// largest deviation rather than the grid's (the frequencies where either
+// ladder's arms block are visited too); a coarse measure for ranking
 // many candidates leaves that out. The grid and the exact ladder's losses
 // on it are computed once.
 class LossDeviation {
@@ -48,10 +49,13 @@ private:
     };
     double largestOn(const Stretch& s, const ladder::Ladder& candidate) const;
     double hzAt(const Stretch& s, double t) const;
+    // Where hz lies on the stretch in its variable, if it does.
+    std::optional<double> placeOf(const Stretch& s, double hz) const;
 
     ladder::Ladder exact_;
     FigureRequest request_;
     std::vector<Stretch> pass_, beyond_;
+    std::vector<double> exactBlocking_; // where the exact ladder blocks
     double beyondEnd_ = 2;
     bool refined_ = true;
 };
