@@ -260,7 +260,7 @@ inline Figures measure(const Ladder& l, const Place& p, int grid = 6000) {
     std::vector<Real> ls(xs.size());
     for (size_t i = 0; i < xs.size(); ++i) ls[i] = lossAtX(xs[i]);
     if (ls[0] >= level) {
-        f.f3db = p.kind == Kind::LowPass ? 0 : frequencyAt(p, 0, searchUpper);
+        f.f3db = p.kind == Kind::BandPass ? p.fc : 0;
     } else {
         for (size_t i = 1; i < xs.size(); ++i) {
             Real a = xs[i - 1], b = xs[i];

@@ -314,7 +314,9 @@ KeyFigures keyFigures(const Ladder& l, const FigureRequest& r, const PartLosses&
         return frequencyAtVariable(r, rootBetween(excess, below, excess(below), x, excessAtX), searchUpper);
     };
     if (excessOf(searched[0].power.transmitted) >= 0) {
-        k.f3dbHz = frequencyAtVariable(r, 0, searchUpper);
+        // Already at the middle: the centre of a band-pass; none where the
+        // middle is 0 Hz or infinity.
+        k.f3dbHz = r.filter == FilterKind::BandPass ? r.fcHz : 0;
         return k;
     }
     size_t firstPeak = 0;

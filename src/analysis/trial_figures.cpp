@@ -161,7 +161,7 @@ KeyFigures trialFigures(const Ladder& l, const FigureRequest& r, const PartLosse
         }
         double b = x, fb = fx;
         if (i == 0) {
-            k.f3dbHz = frequencyAtVariable(r, 0, upper);
+            k.f3dbHz = r.filter == FilterKind::BandPass ? r.fcHz : 0;
             break;
         }
         // The weights of false position; ta and tb keep the true values.
