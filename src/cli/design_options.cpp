@@ -23,7 +23,9 @@ void addDesignOptions(CLI::App& design, DesignOptions& o) {
     design.add_option("--ripple", o.ripple, "Chebyshev or elliptic pass-band ripple in dB; 0 or absent: Butterworth")
         ->type_name("DB");
     design.add_option("--attenuation", o.attenuation,
-                      "elliptic: stop-band attenuation in dB; --order auto: the attenuation wanted at --stop")
+                      "elliptic: stop-band attenuation in dB; --order auto: the attenuation wanted at --stop; both"
+                      " from the pass band's best transmission, without the mismatch loss of unequal resistors that"
+                      " attenuation_at_stop_db includes")
         ->type_name("DB");
     design.add_option("--edge", o.edge,
                       "for Chebyshev: Fc (f1, f2) is the ripple band edge; 3db: 3 dB below the DC transmission"
