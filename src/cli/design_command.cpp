@@ -21,6 +21,11 @@
 #include "export/csv_writer.h"
 #include "export/figures_text.h"
 #include "export/json_writer.h"
+#include "export/kicad_schematic.h"
+#include "export/ladder_listing.h"
+#include "export/ltspice_schematic.h"
+#include "export/schematic_svg.h"
+#include "export/schematic_text.h"
 #include "export/part_values_text.h"
 #include "export/response_writer.h"
 #include "export/spice_writer.h"
@@ -312,8 +317,21 @@ std::string formatted(const ladder::Design& d, const DesignOptions& o, const ana
     if (o.format == "touchstone") return exports::touchstoneFile(d, o.variant, settings.z0, sweep);
     if (o.format == "plot") return exports::terminalPlot(d, sweep, utf8Locale());
     if (o.format == "svg") return exports::svgPlot(d, sweep);
-    const std::string listing = settings.figuresAsked ? listingWithFigures(d, sweep) : d.listingText;
-    return build ? listing + exports::partValuesText(d, *build) : listing;
+    const exports::Charset charset = utf8Locale() ? exports::Charset::Utf8 : exports::Charset::Ascii;
+    if (o.format == "schematic") return exports::schematicText(d, charset);
+    if (o.format == "schematic-svg") return exports::schematicSvg(d);
+    if (o.format == "kicad") return exports::kicadSchematic(d, o.variant);
+    if (o.format == "ltspice") return exports::ltspiceSchematic(d, o.variant);
+    std::string listing = settings.figuresAsked ? listingWithFigures(d, sweep) : d.listingText;
+    const exports::ListingValues values{o.values == "eng", charset};
+    if (values.engineering) {
+        // The ladders the listing was made from: the exact ones when standard values replaced them.
+        std::vector<ladder::Ladder> listed = d.variants;
+        if (build && build->request.anySeries())
+            for (size_t v = 0; v < listed.size() && v < build->variants.size(); ++v) listed[v] = build->variants[v].exact;
+        listing = exports::engineeringListing(listing, d, listed, charset);
+    }
+    return build ? listing + exports::partValuesText(d, *build, values) : listing;
 }
 
 } // namespace

@@ -106,6 +106,8 @@ std::vector<double> blockingFrequencies(const Ladder& l) {
     return hz;
 }
 
+} // namespace
+
 // Two decades either side of the cut-off, 50 points a decade. A band gets
 // 500 points over five times its edge ratio either side of its centre (two
 // decades at most), so that a narrow band is swept too. The ends are a
@@ -144,8 +146,6 @@ std::string sweepLine(const DesignSummary& s, const Ladder& bench) {
     return ".ac dec " + std::to_string(perDecade) + " " + exponentText(from, Precision::Double) + " " +
            exponentText(to, Precision::Double) + "\n";
 }
-
-} // namespace
 
 std::string designSpice(const Design& d, int benchVariant) {
     const DesignSummary& s = d.summary;
