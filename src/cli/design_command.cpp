@@ -93,14 +93,6 @@ DesignAnswers answersOf(const DesignOptions& o) {
     return a;
 }
 
-// A number read as the dialogue reads it, as the double of its shortest
-// decimal: 0.1 dB stays 0.1, not the 32-bit value's 0.100000001.
-double typedValue(float value) {
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-    return std::strtod(std::string(text, end).c_str(), nullptr);
-}
-
 // The response asked for, and its ripple: --ripple above 0 alone still
 // means Chebyshev.
 struct ResponseChoice {
@@ -124,8 +116,10 @@ ResponseChoice responseOf(const DesignOptions& o) {
     const bool rippled = c.response == synthesis::Response::Chebyshev || c.response == synthesis::Response::Elliptic;
     if (rippled && !(c.rippleDb > 0)) throw Refusal{"a " + name + " response needs --ripple above 0"};
     if (!rippled && c.rippleDb > 0) throw Refusal{"a " + name + " response takes no --ripple"};
-    if (c.response == synthesis::Response::Elliptic && o.edge == "3db")
+    if (c.response == synthesis::Response::Elliptic && o.edge != "ripple")
         throw Refusal{"an elliptic response takes --edge ripple only"};
+    if (c.response != synthesis::Response::Chebyshev && o.edge == "3db-peak")
+        throw Refusal{"--edge 3db-peak is for a Chebyshev response"};
     return c;
 }
 
@@ -216,7 +210,9 @@ OrderPick pickOrder(const DesignOptions& o, const ResponseChoice& c) {
     synthesis::ResponseRequest request;
     request.response = c.response;
     request.rippleDb = c.rippleDb;
-    request.edge = o.edge == "3db" ? synthesis::Edge::ThreeDb : synthesis::Edge::Ripple;
+    request.edge = o.edge == "3db-peak" ? synthesis::Edge::ThreeDbPeak
+                   : o.edge == "3db"    ? synthesis::Edge::ThreeDb
+                                        : synthesis::Edge::Ripple;
     synthesis::OrderChoice choice;
     try {
         choice = synthesis::smallestOrder(request, normalisedStop(place, stopHz), wanted);
@@ -241,6 +237,9 @@ EngineAnswers engineAnswersOf(const DesignOptions& o, const ResponseChoice& c, s
     a.filter = place.band ? ladder::FilterKind::LowPass : place.filter;
     a.request.response = c.response;
     a.request.rippleDb = c.rippleDb;
+    a.request.edge = o.edge == "3db-peak" ? synthesis::Edge::ThreeDbPeak
+                     : o.edge == "3db"    ? synthesis::Edge::ThreeDb
+                                          : synthesis::Edge::Ripple;
     const bool elliptic = c.response == synthesis::Response::Elliptic;
     const bool automatic = order.has_value(); // the order searched: --stop is the edge, --attenuation was the goal
     if (!order) {
@@ -347,8 +346,11 @@ DesignOutcome designFromOptions(const DesignOptions& options, ladder::Listing li
     try {
         const ResponseChoice choice = responseOf(options);
         const bool automatic = *options.order == "auto";
+        // The calculator's conversion knows the 3 dB point below DC only;
+        // the one below the peak comes from the synthesis engine.
         const bool closedForm =
-            choice.response == synthesis::Response::Butterworth || choice.response == synthesis::Response::Chebyshev;
+            (choice.response == synthesis::Response::Butterworth || choice.response == synthesis::Response::Chebyshev) &&
+            options.edge != "3db-peak";
         // --stop alone also names where the figures give the attenuation.
         if (!automatic && choice.response != synthesis::Response::Elliptic && options.attenuation)
             throw Refusal{"--attenuation goes with --response elliptic or --order auto"};
