@@ -25,8 +25,11 @@ BENCH_ARGS ?=
 
 .PHONY: run test build configure program clean test-sanitize test-soak fuzz bench check-decimal check-json-value install
 
+# make test stops at configure time when a package the tests need is
+# missing (and names it); make run only says that the tests are left out.
+REQUIRE_TESTS ?= OFF
 configure:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLCLADDER_REQUIRE_TESTS=$(REQUIRE_TESTS) >/dev/null
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -39,6 +42,7 @@ run: program
 	./$(BUILD)/lcladder
 
 # A build without GoogleTest has no tests: that fails here rather than passing.
+test: REQUIRE_TESTS = ON
 test: build
 	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 

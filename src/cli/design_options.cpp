@@ -3,6 +3,8 @@
 // words, the variant number) are checked here, numbers later.
 #include "cli/design_options.h"
 
+#include <CLI/CLI.hpp>
+
 #include "cli/response_options.h"
 
 void addDesignOptions(CLI::App& design, DesignOptions& o) {

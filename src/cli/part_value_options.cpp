@@ -4,6 +4,8 @@
 // CLI11's, so that every refusal names the option and what it takes.
 #include "cli/part_value_options.h"
 
+#include <CLI/CLI.hpp>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>

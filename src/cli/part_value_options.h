@@ -8,9 +8,13 @@
 #include <string>
 #include <variant>
 
-#include <CLI/CLI.hpp>
 
 #include "analysis/buildable.h"
+
+// The parser is CLI11's; only the units that add options include it.
+namespace CLI {
+class App;
+}
 
 struct PartValueOptions {
     std::optional<std::string> series, seriesL, seriesC;

@@ -2,6 +2,8 @@
 // on Fc, or on the centre of a band (Fc/10 to 10 Fc), 201 points, log spaced.
 #include "cli/response_options.h"
 
+#include <CLI/CLI.hpp>
+
 #include <cmath>
 
 #include "analysis/sweep.h"

@@ -1,0 +1,124 @@
+# The libraries and tools the build and the tests need, looked for at
+# configure time. Anything missing is named by its Debian package, all of
+# them in one apt-get line, before a single unit is compiled.
+include(CheckIncludeFileCXX)
+
+# Appends PACKAGE to the list in VARIABLE (in the caller's scope).
+macro(lcladder_missing variable package)
+  list(APPEND ${variable} ${package})
+endmacro()
+
+# A header of a found library must really be there: a half-installed
+# package stops here rather than in the middle of the build.
+function(lcladder_check_header header includes result)
+  set(CMAKE_REQUIRED_INCLUDES ${includes})
+  set(CMAKE_REQUIRED_QUIET ON)
+  string(MAKE_C_IDENTIFIER "LCLADDER_HAVE_${header}" cache)
+  # A header found missing is looked for again once the package is in.
+  if(NOT ${cache})
+    unset(${cache} CACHE)
+  endif()
+  check_include_file_cxx(${header} ${cache})
+  set(${result} ${${cache}} PARENT_SCOPE)
+endfunction()
+
+# The program's libraries.
+set(lcladder_program_missing "")
+set(CURSES_NEED_NCURSES TRUE)
+find_package(Curses QUIET)
+find_path(LCLADDER_TERM_H term.h HINTS ${CURSES_INCLUDE_DIRS})
+if(NOT CURSES_FOUND OR NOT LCLADDER_TERM_H)
+  lcladder_missing(lcladder_program_missing libncurses-dev)
+endif()
+find_package(CLI11 2 CONFIG QUIET)
+if(NOT CLI11_FOUND)
+  lcladder_missing(lcladder_program_missing libcli11-dev)
+endif()
+find_package(nlohmann_json 3 CONFIG QUIET)
+if(NOT nlohmann_json_FOUND)
+  lcladder_missing(lcladder_program_missing nlohmann-json3-dev)
+endif()
+# The synthesis engine's 50-digit arithmetic and elliptic functions.
+find_package(Boost 1.71 QUIET)
+set(lcladder_boost_ok FALSE)
+if(Boost_FOUND)
+  lcladder_check_header(boost/multiprecision/cpp_bin_float.hpp "${Boost_INCLUDE_DIRS}" have_multiprecision)
+  lcladder_check_header(boost/math/special_functions/jacobi_elliptic.hpp "${Boost_INCLUDE_DIRS}" have_math)
+  if(have_multiprecision AND have_math)
+    set(lcladder_boost_ok TRUE)
+  endif()
+endif()
+if(NOT lcladder_boost_ok)
+  lcladder_missing(lcladder_program_missing libboost-dev)
+endif()
+if(lcladder_program_missing)
+  list(JOIN lcladder_program_missing " " packages)
+  message(FATAL_ERROR "lcladder cannot be built: missing ${packages}\n"
+                      "On Debian: apt-get install ${packages}\n"
+                      "(all the program needs: apt-get install cmake g++ make libncurses-dev libcli11-dev "
+                      "nlohmann-json3-dev libboost-dev)")
+endif()
+
+# The tests: GoogleTest, and the outside judges they run (a terminal
+# multiplexer, the circuit simulator, an SVG renderer, scipy and a
+# Touchstone reader). Without them the program still builds; the tests are
+# left out, or, with LCLADDER_REQUIRE_TESTS (make test), the configuration
+# stops and names what to install.
+option(LCLADDER_REQUIRE_TESTS "Stop at configure time when a package the tests need is missing" OFF)
+if(LCLADDER_TESTS)
+  set(lcladder_test_missing "")
+  find_package(GTest QUIET)
+  if(NOT GTest_FOUND)
+    lcladder_missing(lcladder_test_missing libgtest-dev)
+  endif()
+  find_program(LCLADDER_TMUX tmux)
+  if(NOT LCLADDER_TMUX)
+    lcladder_missing(lcladder_test_missing tmux)
+  endif()
+  find_program(LCLADDER_NGSPICE ngspice)
+  if(NOT LCLADDER_NGSPICE)
+    lcladder_missing(lcladder_test_missing ngspice)
+  endif()
+  find_program(LCLADDER_RSVG rsvg-convert)
+  if(NOT LCLADDER_RSVG)
+    lcladder_missing(lcladder_test_missing librsvg2-bin)
+  endif()
+  # The tests run Debian's own Python, where the two modules live.
+  set(lcladder_python /usr/bin/python3)
+  if(NOT EXISTS ${lcladder_python})
+    lcladder_missing(lcladder_test_missing python3)
+  elseif(NOT LCLADDER_PYTHON_MODULES_FOUND)
+    # Importing scipy takes a while: once found, not asked again.
+    execute_process(COMMAND ${lcladder_python} -c "import scipy.signal" RESULT_VARIABLE no_scipy
+                    OUTPUT_QUIET ERROR_QUIET)
+    if(no_scipy)
+      lcladder_missing(lcladder_test_missing python3-scipy)
+    endif()
+    execute_process(COMMAND ${lcladder_python} -c "import skrf" RESULT_VARIABLE no_skrf
+                    OUTPUT_QUIET ERROR_QUIET)
+    if(no_skrf)
+      lcladder_missing(lcladder_test_missing python3-scikit-rf)
+    endif()
+    if(NOT no_scipy AND NOT no_skrf)
+      set(LCLADDER_PYTHON_MODULES_FOUND TRUE CACHE INTERNAL "scipy and scikit-rf import")
+    endif()
+  endif()
+  if(lcladder_test_missing)
+    list(JOIN lcladder_test_missing " " packages)
+    if(LCLADDER_REQUIRE_TESTS)
+      message(FATAL_ERROR "the tests cannot be built: missing ${packages}\n"
+                          "On Debian: apt-get install ${packages}")
+    endif()
+    message(NOTICE "lcladder: the tests are left out (missing ${packages}; "
+                   "on Debian: apt-get install ${packages})")
+    set(LCLADDER_TESTS OFF)
+  endif()
+endif()
+
+if(LCLADDER_BENCH)
+  find_package(benchmark QUIET)
+  if(NOT benchmark_FOUND)
+    message(FATAL_ERROR "the benchmark cannot be built: missing libbenchmark-dev\n"
+                        "On Debian: apt-get install libbenchmark-dev")
+  endif()
+endif()

@@ -1,0 +1,114 @@
+// The configuration of a fresh build: a library that is not installed stops
+// it before anything compiles, with the Debian package to install; and the
+// packages it can ask for are the ones .ci/run installs and the README lists.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "outside_judge.h"
+
+namespace {
+
+const std::string kSource = LCLADDER_SOURCE_DIR;
+
+std::string contents(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct Configured {
+    int status = -1;
+    std::string output;
+};
+
+// CMake on the source tree in a scratch build folder, with the given
+// packages hidden from find_package as if they were not installed.
+Configured configure(const judge::ScratchDir& dir, const std::string& arguments) {
+    Configured c;
+    c.status = judge::run("cmake -S " + kSource + " -B " + dir.file("build") + " " + arguments + " >" +
+                          dir.file("log") + " 2>&1");
+    c.output = dir.read("log");
+    return c;
+}
+
+// The words of every `apt-get install` line in a text.
+std::set<std::string> aptGetWords(const std::string& text) {
+    std::set<std::string> words;
+    const std::regex line(R"(apt-get install ([a-z0-9 .+-]+))");
+    for (std::sregex_iterator i(text.begin(), text.end(), line), end; i != end; ++i) {
+        std::istringstream in((*i)[1].str());
+        for (std::string w; in >> w;) words.insert(w);
+    }
+    return words;
+}
+
+// The packages .ci/run installs: the words of its packages="..." lines.
+std::set<std::string> ciPackages() {
+    const std::string script = contents(kSource + "/.ci/run");
+    std::set<std::string> words;
+    const std::regex line(R"re(packages="([^"]*)")re");
+    for (std::sregex_iterator i(script.begin(), script.end(), line), end; i != end; ++i) {
+        std::istringstream in((*i)[1].str());
+        for (std::string w; in >> w;)
+            if (w != "$packages") words.insert(w);
+    }
+    return words;
+}
+
+} // namespace
+
+TEST(ConfigureChecks, AMissingLibraryStopsTheConfigurationWithItsDebianPackage) {
+    struct Case {
+        const char* hidden; // the find_package names hidden
+        bool requireTests;
+        std::vector<std::string> packages;
+    };
+    const Case cases[] = {
+        {"Boost", false, {"libboost-dev"}},
+        {"CLI11 nlohmann_json Curses", false, {"libcli11-dev", "nlohmann-json3-dev", "libncurses-dev"}},
+        {"GTest", true, {"libgtest-dev"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hidden);
+        const judge::ScratchDir dir;
+        std::string arguments = c.requireTests ? "-DLCLADDER_REQUIRE_TESTS=ON" : "";
+        std::istringstream names(c.hidden);
+        for (std::string name; names >> name;) arguments += " -DCMAKE_DISABLE_FIND_PACKAGE_" + name + "=ON";
+        const Configured result = configure(dir, arguments);
+        EXPECT_NE(result.status, 0) << result.output;
+        std::string wanted = "apt-get install";
+        for (const std::string& p : c.packages) wanted += " " + p;
+        EXPECT_NE(result.output.find(wanted), std::string::npos) << result.output;
+    }
+}
+
+TEST(ConfigureChecks, WithoutTheTestPackagesTheProgramStillConfigures) {
+    const judge::ScratchDir dir;
+    const Configured result = configure(dir, "-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON");
+    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_NE(result.output.find("the tests are left out (missing libgtest-dev"), std::string::npos)
+        << result.output;
+}
+
+TEST(ConfigureChecks, EveryPackageTheConfigurationNamesIsInstalledByCiAndListedInTheReadme) {
+    const std::string checks = contents(kSource + "/cmake/dependencies.cmake");
+    std::set<std::string> named;
+    const std::regex missing(R"(lcladder_missing\(\w+ ([a-z0-9.+-]+)\))");
+    for (std::sregex_iterator i(checks.begin(), checks.end(), missing), end; i != end; ++i) named.insert((*i)[1]);
+    named.insert("libbenchmark-dev");
+    ASSERT_GE(named.size(), 10u) << checks;
+    const std::set<std::string> ci = ciPackages();
+    const std::set<std::string> readme = aptGetWords(contents(kSource + "/README.md"));
+    for (const std::string& p : named) {
+        EXPECT_TRUE(ci.count(p)) << p << " is not installed by .ci/run";
+
+    }
+    // And the README asks for nothing that CI does not install.
+    for (const std::string& p : readme) EXPECT_TRUE(ci.count(p)) << p << " is in the README but not in .ci/run";
+}
