@@ -38,8 +38,14 @@ build: configure
 program: configure
 	cmake --build $(BUILD) -j $(JOBS) --target lcladder
 
+# The printouts of a first try go to a file in the build folder instead of
+# a printer that may not be there; LCLADDER_PRINTER from the environment
+# (a real printer, another file) wins.
+LCLADDER_PRINTER ?= $(abspath $(BUILD))/printout.prn
 run: program
-	./$(BUILD)/lcladder
+	@echo "lcladder: printouts go to $(LCLADDER_PRINTER)" \
+	  "(for a printer: LCLADDER_PRINTER=/dev/usb/lp0 make run)" >&2
+	@LCLADDER_PRINTER='$(LCLADDER_PRINTER)' $(BUILD)/lcladder
 
 # A build without GoogleTest has no tests: that fails here rather than passing.
 test: REQUIRE_TESTS = ON

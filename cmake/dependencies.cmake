@@ -1,25 +1,22 @@
 # The libraries and tools the build and the tests need, looked for at
 # configure time. Anything missing is named by its Debian package, all of
 # them in one apt-get line, before a single unit is compiled.
-include(CheckIncludeFileCXX)
-
 # Appends PACKAGE to the list in VARIABLE (in the caller's scope).
 macro(lcladder_missing variable package)
   list(APPEND ${variable} ${package})
 endmacro()
 
 # A header of a found library must really be there: a half-installed
-# package stops here rather than in the middle of the build.
+# package stops here rather than in the middle of the build. (Looked up as
+# a file: compiling a test of these headers costs seconds.)
 function(lcladder_check_header header includes result)
-  set(CMAKE_REQUIRED_INCLUDES ${includes})
-  set(CMAKE_REQUIRED_QUIET ON)
-  string(MAKE_C_IDENTIFIER "LCLADDER_HAVE_${header}" cache)
-  # A header found missing is looked for again once the package is in.
-  if(NOT ${cache})
-    unset(${cache} CACHE)
+  string(MAKE_C_IDENTIFIER "LCLADDER_HEADER_${header}" cache)
+  find_path(${cache} ${header} HINTS ${includes} NO_DEFAULT_PATH)
+  if(${cache})
+    set(${result} TRUE PARENT_SCOPE)
+  else()
+    set(${result} FALSE PARENT_SCOPE)
   endif()
-  check_include_file_cxx(${header} ${cache})
-  set(${result} ${${cache}} PARENT_SCOPE)
 endfunction()
 
 # The program's libraries.
@@ -87,21 +84,18 @@ if(LCLADDER_TESTS)
   set(lcladder_python /usr/bin/python3)
   if(NOT EXISTS ${lcladder_python})
     lcladder_missing(lcladder_test_missing python3)
-  elseif(NOT LCLADDER_PYTHON_MODULES_FOUND)
-    # Importing scipy takes a while: once found, not asked again.
-    execute_process(COMMAND ${lcladder_python} -c "import scipy.signal" RESULT_VARIABLE no_scipy
-                    OUTPUT_QUIET ERROR_QUIET)
-    if(no_scipy)
-      lcladder_missing(lcladder_test_missing python3-scipy)
-    endif()
-    execute_process(COMMAND ${lcladder_python} -c "import skrf" RESULT_VARIABLE no_skrf
-                    OUTPUT_QUIET ERROR_QUIET)
-    if(no_skrf)
-      lcladder_missing(lcladder_test_missing python3-scikit-rf)
-    endif()
-    if(NOT no_scipy AND NOT no_skrf)
-      set(LCLADDER_PYTHON_MODULES_FOUND TRUE CACHE INTERNAL "scipy and scikit-rf import")
-    endif()
+  else()
+    # Found, not imported: importing scipy takes a second.
+    foreach(module_package "scipy;python3-scipy" "skrf;python3-scikit-rf")
+      list(GET module_package 0 module)
+      list(GET module_package 1 package)
+      execute_process(COMMAND ${lcladder_python} -c
+                              "import importlib.util, sys; sys.exit(importlib.util.find_spec('${module}') is None)"
+                      RESULT_VARIABLE module_missing OUTPUT_QUIET ERROR_QUIET)
+      if(module_missing)
+        lcladder_missing(lcladder_test_missing ${package})
+      endif()
+    endforeach()
   endif()
   if(lcladder_test_missing)
     list(JOIN lcladder_test_missing " " packages)

@@ -82,9 +82,15 @@ TEST(ConfigureChecks, AMissingLibraryStopsTheConfigurationWithItsDebianPackage) 
         for (std::string name; names >> name;) arguments += " -DCMAKE_DISABLE_FIND_PACKAGE_" + name + "=ON";
         const Configured result = configure(dir, arguments);
         EXPECT_NE(result.status, 0) << result.output;
-        std::string wanted = "apt-get install";
-        for (const std::string& p : c.packages) wanted += " " + p;
-        EXPECT_NE(result.output.find(wanted), std::string::npos) << result.output;
+        // The packages of the "On Debian:" line (CMake wraps long messages).
+        const std::string flat = std::regex_replace(result.output, std::regex(R"(\s+)"), " ");
+        std::smatch line;
+        ASSERT_TRUE(std::regex_search(flat, line, std::regex(R"(On Debian: apt-get install ([a-z0-9 .+-]+))")))
+            << result.output;
+        std::istringstream words(line[1].str());
+        std::set<std::string> named;
+        for (std::string w; words >> w;) named.insert(w);
+        EXPECT_EQ(named, std::set<std::string>(c.packages.begin(), c.packages.end())) << result.output;
     }
 }
 
@@ -101,13 +107,17 @@ TEST(ConfigureChecks, EveryPackageTheConfigurationNamesIsInstalledByCiAndListedI
     std::set<std::string> named;
     const std::regex missing(R"(lcladder_missing\(\w+ ([a-z0-9.+-]+)\))");
     for (std::sregex_iterator i(checks.begin(), checks.end(), missing), end; i != end; ++i) named.insert((*i)[1]);
+    const std::regex module(R"re("\w+;([a-z0-9.+-]+)")re"); // a Python module and its package
+    for (std::sregex_iterator i(checks.begin(), checks.end(), module), end; i != end; ++i) named.insert((*i)[1]);
     named.insert("libbenchmark-dev");
     ASSERT_GE(named.size(), 10u) << checks;
     const std::set<std::string> ci = ciPackages();
     const std::set<std::string> readme = aptGetWords(contents(kSource + "/README.md"));
     for (const std::string& p : named) {
         EXPECT_TRUE(ci.count(p)) << p << " is not installed by .ci/run";
-
+        if (p != "libbenchmark-dev") {
+            EXPECT_TRUE(readme.count(p)) << p << " is not in the README's apt-get lines";
+        }
     }
     // And the README asks for nothing that CI does not install.
     for (const std::string& p : readme) EXPECT_TRUE(ci.count(p)) << p << " is in the README but not in .ci/run";
