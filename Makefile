@@ -28,8 +28,12 @@ BENCH_ARGS ?=
 # make test stops at configure time when a package the tests need is
 # missing (and names it); make run only says that the tests are left out.
 REQUIRE_TESTS ?= OFF
+# The set-up build keeps line tables only (-g1: backtraces and profiles
+# still name file and line), which takes a third off the first build; the
+# longer checks below build with full debug information.
 configure:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLCLADDER_REQUIRE_TESTS=$(REQUIRE_TESTS) >/dev/null
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+	  -DLCLADDER_REQUIRE_TESTS=$(REQUIRE_TESTS) >/dev/null
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
