@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "cli/engineering_number.h"
+#include "cli/prefix_slip.h"
 
 using ladder::Band;
 
@@ -19,6 +20,7 @@ struct Refused {
 };
 
 double frequency(const std::optional<std::string>& text, const char* option, const char* name) {
+    if (auto slip = prefixSlip(*text, {"hz"})) throw Refused{*slip};
     const std::optional<float> value = parseEngineeringReal(*text, {"hz"});
     if (!value) throw Refused{std::string("malformed number for ") + option + ": '" + *text + "'"};
     if (*value == 0) throw Refused{std::string(name) + " must not be 0"};

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "cli/batch_command.h"
+#include "cli/design_help.h"
 
 namespace {
 
@@ -81,6 +82,17 @@ int runCommandLine(const std::vector<std::string>& args, CommandOutput& io) {
         }
     }
 
+    useDesignHelp(*design);
+    // An unknown option is named before any missing one; help asked for wins.
+    const bool helpAsked = std::find_if(args.begin(), args.end(), [](const std::string& w) {
+                               return w == "-h" || w == "--help";
+                           }) != args.end();
+    if (!args.empty() && args.front() == "design" && !helpAsked) {
+        if (auto stray = strayDesignWords(*design, std::vector<std::string>(args.begin() + 1, args.end()))) {
+            io.err << "lcladder design: " << *stray << "\nTry 'lcladder design --help'.\n";
+            return 2;
+        }
+    }
     // CLI11 reads the words from the end of a vector.
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {

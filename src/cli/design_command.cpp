@@ -16,6 +16,7 @@
 #include "cli/closed_form_design.h"
 #include "cli/engine_design.h"
 #include "cli/engineering_number.h"
+#include "cli/prefix_slip.h"
 #include "cli/response_options.h"
 #include "console/run_time_error.h"
 #include "export/csv_writer.h"
@@ -37,6 +38,7 @@ struct Refusal {
 
 float realOption(const std::optional<std::string>& text, const char* option,
                  std::initializer_list<std::string_view> units) {
+    if (auto slip = prefixSlip(*text, units)) throw Refusal{*slip};
     std::optional<float> value = parseEngineeringReal(*text, units);
     if (!value) throw Refusal{std::string("malformed number for ") + option + ": '" + *text + "'"};
     return *value;

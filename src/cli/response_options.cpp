@@ -8,6 +8,7 @@
 
 #include "analysis/sweep.h"
 #include "cli/engineering_number.h"
+#include "cli/prefix_slip.h"
 
 namespace {
 
@@ -15,6 +16,7 @@ constexpr int kDefaultPoints = 201;
 constexpr double kMaxPoints = 100000;
 
 double number(const std::string& text, const char* option, std::initializer_list<std::string_view> units) {
+    if (auto slip = prefixSlip(text, units)) throw OptionRefusal{*slip};
     const std::optional<float> value = parseEngineeringReal(text, units);
     if (!value) throw OptionRefusal{std::string("malformed number for ") + option + ": '" + text + "'"};
     return *value;
