@@ -86,16 +86,16 @@ TEST(CommandLineWords, UnknownOptionsAreNamedFirstWithTheNearestSpelling) {
         std::string args;
         std::string err;
     } cases[] = {
-        {"--fcc 1M -n 3 --rs 50", "lcladder design: unknown option --fcc (did you mean --fc?)"},
-        {"-n 3 --rs 50 --fc 1M --formt json", "lcladder design: unknown option --formt (did you mean --format?)"},
-        {"-n 3 --rs 50 --fc 1M --fromat=json", "lcladder design: unknown option --fromat=json (did you mean --format?)"},
-        {"--rs 50 --fc 1M --bogus", "lcladder design: unknown option --bogus"},
+        {"--fcc 1M -n 3 --rs 50", "lcladder: unknown option --fcc (did you mean --fc?)"},
+        {"-n 3 --rs 50 --fc 1M --formt json", "lcladder: unknown option --formt (did you mean --format?)"},
+        {"-n 3 --rs 50 --fc 1M --fromat=json", "lcladder: unknown option --fromat=json (did you mean --format?)"},
+        {"--rs 50 --fc 1M --bogus", "lcladder: unknown option --bogus"},
         {"--ordr 3 --rss 50 --fc 1M",
-         "lcladder design: unknown options --ordr (did you mean --order?), --rss (did you mean --rs?)"},
-        {"-n 3 --rs 50 --fc 1M -x", "lcladder design: unknown option -x"},
+         "lcladder: unknown options --ordr (did you mean --order?), --rss (did you mean --rs?)"},
+        {"-n 3 --rs 50 --fc 1M -x", "lcladder: unknown option -x"},
         // Words that are no option's value, in the order they were typed.
         {"-n 3 --rs 50 --fc 1M extra more",
-         "lcladder design: unexpected words extra, more (every value follows its option)"},
+         "lcladder: unexpected words extra, more (every value follows its option)"},
         // Values that look like options are still values.
         {"-n 3 --rs 50 --rl -50 --fc 1M", "lcladder design: RL/RS must be above 0"},
         {"-n3 --rs=50 --fc 1M --linear --format=response --points 2", ""},

@@ -63,3 +63,21 @@ TEST(JsonValue, DoublesAndValuesThatAreNoNumbers) {
 }
 
 } // namespace
+
+TEST(NegativeZero, NoNumberIsWrittenAsMinusZero) {
+    using ladder::Precision;
+    const struct {
+        const char* printed;
+        const char* written;
+    } fixed[] = {{"-0.0000", "0.0000"}, {"-0.00", "0.00"}, {"-0", "0"}, {"-0.0000E+00", "0.0000E+00"},
+                 {"-0.0001", "-0.0001"}, {"-1.0000E-300", "-1.0000E-300"}, {"-5", "-5"}, {"0.00", "0.00"},
+                 {"-", "-"}, {"", ""}};
+    for (const auto& c : fixed) EXPECT_EQ(exports::withoutNegativeZero(c.printed), c.written) << c.printed;
+    for (Precision p : {Precision::Single, Precision::Double}) {
+        EXPECT_EQ(exports::shortestText(-0.0, p), "0");
+        EXPECT_EQ(exports::exponentText(-0.0, p), "0e+00");
+        EXPECT_FALSE(std::signbit(exports::jsonValue(-0.0, p)));
+        char text[32];
+        EXPECT_EQ(std::string(text, exports::jsonNumberText(text, -0.0, p)), "0.0");
+    }
+}

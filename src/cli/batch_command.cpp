@@ -13,6 +13,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cli/design_help.h"
 #include "cli/plain_line.h"
 #include "export/csv_writer.h"
 #include "export/json_writer.h"
@@ -125,7 +126,9 @@ BatchLineResult BatchLineDesigner::design(const std::string& line, long lineNumb
             if (p.format->count() > 0 || p.output->count() > 0)
                 error = "--format and --output are the batch's own, not a line's";
         } catch (const CLI::ParseError& e) {
-            error = e.what();
+            // An unknown option is named before a missing one, as on the command line.
+            const std::optional<std::string> stray = strayDesignWords(p.app, CLI::detail::split_up(line));
+            error = stray ? *stray : e.what();
         }
         options = &p.options;
     }

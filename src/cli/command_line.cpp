@@ -89,7 +89,7 @@ int runCommandLine(const std::vector<std::string>& args, CommandOutput& io) {
                            }) != args.end();
     if (!args.empty() && args.front() == "design" && !helpAsked) {
         if (auto stray = strayDesignWords(*design, std::vector<std::string>(args.begin() + 1, args.end()))) {
-            io.err << "lcladder design: " << *stray << "\nTry 'lcladder design --help'.\n";
+            io.err << "lcladder: " << *stray << "\nTry 'lcladder design --help'.\n";
             return 2;
         }
     }

@@ -17,7 +17,7 @@ namespace {
 std::string printed(const char* format, double value) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, format, value);
-    return buffer;
+    return withoutNegativeZero(buffer);
 }
 
 std::string padded(std::string text, size_t width) {

@@ -12,6 +12,7 @@
 
 #include "export/design_title.h"
 #include "export/engineering_text.h"
+#include "export/number_text.h"
 
 namespace exports {
 
@@ -32,7 +33,7 @@ std::string num(double value) {
     if (!std::isfinite(value)) value = 0;
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%.2f", value + 0.0);
-    return buffer;
+    return withoutNegativeZero(buffer);
 }
 
 std::string escaped(const std::string& text) {
