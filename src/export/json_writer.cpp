@@ -91,7 +91,8 @@ public:
     void number(double value) {
         comma();
         char* at = room(32);
-        size_ = static_cast<size_t>(jsonNumberText(at, value, precision_) - out_.data());
+        // + 0.0: no value is written as -0.
+        size_ = static_cast<size_t>(jsonNumberText(at, value + 0.0, precision_) - out_.data());
     }
     void optionalNumber(const std::optional<double>& value) { value ? number(*value) : null(); }
     // Already formatted json.

@@ -33,7 +33,6 @@ std::string shortestText(double value, ladder::Precision precision) {
 
 double jsonValue(double value, ladder::Precision precision) {
     if (!std::isfinite(value)) return 0;
-    value += 0.0; // -0 is written as 0
     if (precision == ladder::Precision::Double) return value;
     // The shortest digits d.ddd of the 32-bit value and their exponent.
     char text[32];
