@@ -225,9 +225,25 @@ OrderPick pickOrder(const DesignOptions& o, const ResponseChoice& c) {
                       stopHz, choice.bestDb);
         throw Refusal{text};
     }
-    std::snprintf(text, sizeof text, "Order %d: the smallest with %.6g dB at %.6g Hz (it has %.4f dB)\n\n",
-                  choice.order, wanted, stopHz, choice.attenuationDb);
-    return {choice.order, text};
+    std::snprintf(text, sizeof text, "Order %d: the smallest with %.6g dB at %.6g Hz (it has %.4f dB)", choice.order,
+                  wanted, stopHz, choice.attenuationDb);
+    std::string note = text;
+    // An even elliptic ladder is the modified form, which reaches less than
+    // the classical one in a table; say so where that decided the order.
+    const int even = choice.order - 1;
+    if (c.response == synthesis::Response::Elliptic && choice.order % 2 == 1 && even >= 2) {
+        const double w = normalisedStop(place, stopHz);
+        const double classical = synthesis::classicalEllipticAttenuation(even, c.rippleDb, w);
+        if (classical >= wanted) {
+            request.order = even;
+            std::snprintf(text, sizeof text,
+                          "; order %d reaches %.4f dB in the form that equal resistors need, the classical "
+                          "order-%d form (%.4f dB) needs unequal resistors",
+                          even, synthesis::attenuationAt(request, w), even, classical);
+            note += text;
+        }
+    }
+    return {choice.order, note + "\n\n"};
 }
 
 EngineAnswers engineAnswersOf(const DesignOptions& o, const ResponseChoice& c, std::optional<int> order,
