@@ -223,6 +223,42 @@ TEST(SvgPlot, ValidXmlThatRendersTheLossThroughThreeDbAtFc) {
     }
 }
 
+TEST(SvgPlot, ALongTitleFitsThePictureAndTheMarkerLabelsStayAboveTheCurves) {
+    ASSERT_TRUE(judge::available("rsvg-convert"));
+    judge::ScratchDir dir;
+    const CommandRun run = design({"--bandpass", "-n", "5", "--ripple", "0.5", "--rs", "50", "--rl", "75", "--f1",
+                                   "9M", "--f2", "11M", "--ql", "100", "--qc", "300", "--format", "svg"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string svg = dir.write("plot.svg", run.out);
+    dir.write("where.py", "import xml.etree.ElementTree as E\n"
+                          "root = E.parse('" + svg + "').getroot()\n"
+                          "ns = '{http://www.w3.org/2000/svg}'\n"
+                          "lines = {e.get('id'): e for e in root.iter(ns + 'line') if e.get('id')}\n"
+                          "print(lines['marker-fc'].get('x1'))\n");
+    ASSERT_EQ(judge::run(std::string(judge::python()) + " " + dir.file("where.py") + " > " + dir.file("where.txt")), 0);
+    const int f0Column = static_cast<int>(std::lround(std::stod(dir.read("where.txt"))));
+    ASSERT_EQ(judge::run("rsvg-convert -f png -o " + dir.file("plot.png") + " " + svg), 0);
+    ASSERT_EQ(judge::run(std::string(judge::python()) + " " + dir.write("png.py", kPngScript) + " " +
+                         dir.file("plot.png") + " 1:000000 798:000000 " + std::to_string(f0Column) + ":ff8000 > " +
+                         dir.file("columns.txt")),
+              0);
+    std::istringstream in(dir.read("columns.txt"));
+    int width = 0, height = 0;
+    in >> width >> height;
+    std::vector<int> left, right, marker;
+    for (std::vector<int>* rows : {&left, &right, &marker})
+        for (int y; in >> y && y >= 0;) rows->push_back(y);
+    // No title text reaches the picture's left or right edge.
+    for (int y : left) EXPECT_GE(y, 55) << "title text at the left edge, row " << y;
+    for (int y : right) EXPECT_GE(y, 55) << "title text at the right edge, row " << y;
+    // The f0 label is drawn above the loss panel (its top at row 60).
+    bool labelAbove = false;
+    for (int y : marker) labelAbove |= y >= 44 && y < 59;
+    EXPECT_TRUE(labelAbove);
+    // The title is the whole design title, in lines.
+    EXPECT_NE(run.out.find("id=\"title-2\""), std::string::npos);
+}
+
 // The plot's lines as code points: a braille cell and a box line are one column each.
 size_t columns(const std::string& line) {
     size_t n = 0;

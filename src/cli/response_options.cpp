@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 #include "analysis/sweep.h"
@@ -53,6 +54,34 @@ void addResponseOptions(CLI::App& design, DesignOptions& o) {
         ->type_name("OHMS");
 }
 
+namespace {
+
+// The default sweep of a band design: log-symmetric about f0, out to where
+// the low-pass variable (f/f0 - f0/f) f0/bw reaches the point at which an
+// all-pole response of the order is about 60 dB down (at least 4, so that
+// the skirts show), and enough points for 60 of them inside the band.
+struct BandSweep {
+    double from = 0, to = 0;
+    int points = kDefaultPoints;
+};
+
+BandSweep bandSweep(const ladder::Band& band, int order, std::optional<double> stopHz) {
+    double reach = std::clamp(std::pow(10.0, 60.0 / (20.0 * std::max(order, 1))), 4.0, 100.0);
+    const double b = band.bw / band.f0;
+    // A stop-band frequency asked for is shown too, with room beyond it.
+    if (stopHz && *stopHz > 0)
+        reach = std::max(reach, 1.5 * std::fabs(*stopHz / band.f0 - band.f0 / *stopHz) / b);
+    const double ratio = (reach * b + std::sqrt(reach * reach * b * b + 4)) / 2; // f/f0 at that variable
+    BandSweep s;
+    s.from = band.f0 / ratio;
+    s.to = band.f0 * ratio;
+    const double inside = std::log(band.f2 / band.f1) / std::log(s.to / s.from);
+    if (inside > 0) s.points = static_cast<int>(std::min(kMaxPoints, std::ceil(60 / inside) + 1));
+    return s;
+}
+
+} // namespace
+
 ResponseSettings readResponseSettings(const DesignOptions& o, const ladder::Design& d, bool withSweep) {
     ResponseSettings s;
     s.losses = {quality(o.ql, "--ql"), quality(o.qc, "--qc")};
@@ -70,8 +99,11 @@ ResponseSettings readResponseSettings(const DesignOptions& o, const ladder::Desi
         points = static_cast<int>(n);
     }
     const double fc = d.summary.fc;
-    const double from = o.from ? frequency(*o.from, "--from") : fc / 10;
-    const double to = o.to ? frequency(*o.to, "--to") : fc * 10;
+    const BandSweep band = d.summary.band ? bandSweep(*d.summary.band, d.summary.order, s.stopHz) : BandSweep{};
+    const double from = o.from ? frequency(*o.from, "--from") : d.summary.band ? band.from : fc / 10;
+    const double to = o.to ? frequency(*o.to, "--to") : d.summary.band ? band.to : fc * 10;
+    // Enough points for the band's own detail, where the sweep is the default one.
+    if (d.summary.band && !o.points && !o.from && !o.to && !o.linear) points = std::max(points, band.points);
     if (from < 0) throw OptionRefusal{"--from must not be negative"};
     if (!(from < to)) throw OptionRefusal{"--from must be below --to"};
     if (from == 0 && !o.linear)

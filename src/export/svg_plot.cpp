@@ -76,6 +76,33 @@ std::string polyline(const std::vector<double>& xs, const std::vector<double>& v
            "\" stroke-width=\"1.5\"" + (dashed ? " stroke-dasharray=\"6,3\"" : "") + " points=\"" + points + "\"/>\n";
 }
 
+// The title in lines that fit the picture's width at the title's size
+// (about 96 characters of 14 px sans-serif in 800 px), broken after the
+// commas that part its clauses; a clause longer than a line is cut with an
+// ellipsis, the full title stays in the <title> element.
+std::vector<std::string> titleLines(const std::string& title, size_t width = 96) {
+    std::vector<std::string> clauses;
+    for (size_t from = 0; from < title.size();) {
+        const size_t comma = title.find(", ", from);
+        const size_t end = comma == std::string::npos ? title.size() : comma + 1;
+        clauses.push_back(title.substr(from, end - from));
+        from = comma == std::string::npos ? title.size() : comma + 2;
+    }
+    std::vector<std::string> lines{""};
+    for (std::string clause : clauses) {
+        if (clause.size() > width) clause = clause.substr(0, width - 3) + "...";
+        std::string& last = lines.back();
+        if (last.empty()) {
+            last = clause;
+        } else if (last.size() + 1 + clause.size() <= width) {
+            last += " " + clause;
+        } else {
+            lines.push_back(clause);
+        }
+    }
+    return lines;
+}
+
 } // namespace
 
 std::string svgPlot(const ladder::Design& d, const SweepRequest& r) {
@@ -119,14 +146,35 @@ std::string svgPlot(const ladder::Design& d, const SweepRequest& r) {
     svg += "<defs>\n" + clip("loss-panel", kLossTop, kLossBottom) + clip("delay-panel", kDelayTop, kDelayBottom) +
            "</defs>\n";
     svg += "<rect width=\"800\" height=\"600\" fill=\"#ffffff\"/>\n";
-    svg += text(400, 24, designTitle(d), "text-anchor=\"middle\" font-size=\"14\"");
-    svg += text(400, 42, lossesText(r.losses), "text-anchor=\"middle\"");
+    // One title line, or two of a smaller size; the losses below them.
+    std::vector<std::string> title = titleLines(designTitle(d));
+    if (title.size() > 2) {
+        title = titleLines(designTitle(d), 108);
+        title.resize(2);
+    }
+    if (title.size() == 1) {
+        svg += text(400, 22, title[0], "id=\"title\" text-anchor=\"middle\" font-size=\"14\"");
+    } else {
+        svg += text(400, 16, title[0], "id=\"title\" text-anchor=\"middle\" font-size=\"13\"");
+        svg += text(400, 31, title[1], "id=\"title-2\" text-anchor=\"middle\" font-size=\"13\"");
+    }
+    svg += text(400, title.size() == 1 ? 38 : 45, lossesText(r.losses), "text-anchor=\"middle\" font-size=\"11\"");
 
-    // Frequency grid on both panels: 1, 2, 5 per decade, or decades only.
+    // Frequency grid on both panels: 1, 2, 5 per decade, or decades only;
+    // a sweep of less than a decade (a band's) gets even steps in hertz.
     const double decades = x.high - x.low;
+    if (decades < 1) {
+        const double step = tickStep(f.back() - f.front(), 1e-30);
+        for (int i = static_cast<int>(std::ceil(f.front() / step)); i * step <= f.back() * (1 + 1e-12); ++i) {
+            const double px = x.at(std::log10(i * step));
+            svg += line(px, kLossTop, px, kLossBottom, "stroke=\"#d0d0d0\" stroke-width=\"1\"") +
+                   line(px, kDelayTop, px, kDelayBottom, "stroke=\"#d0d0d0\" stroke-width=\"1\"");
+            svg += text(px, kDelayBottom + 16, axisLabel(i * step), "text-anchor=\"middle\"");
+        }
+    }
     for (int e = static_cast<int>(std::floor(x.low)); e <= static_cast<int>(std::ceil(x.high)); ++e)
         for (double m : {1.0, 2.0, 5.0}) {
-            if (m != 1 && decades > 4) continue;
+            if ((m != 1 && decades > 4) || decades < 1) continue;
             const double hz = m * std::pow(10.0, e), lx = std::log10(hz);
             if (lx < x.low - 1e-9 || lx > x.high + 1e-9) continue;
             const double px = x.at(lx);
@@ -154,17 +202,27 @@ std::string svgPlot(const ladder::Design& d, const SweepRequest& r) {
         svg += "<rect x=\"" + num(kLeft) + "\" y=\"" + num(top) + "\" width=\"" + num(kRight - kLeft) + "\" height=\"" +
                num(bottom - top) + "\" fill=\"none\" stroke=\"#000000\" stroke-width=\"1\"/>\n";
 
-    // Fc and the stop frequency.
+    // Fc and the stop frequency (a band's centre and edges).
+    std::string labels;
     const auto marker = [&](double hz, const std::string& id, const std::string& name) {
         const double lx = std::log10(hz);
         if (lx < x.low || lx > x.high) return std::string();
         const double px = x.at(lx);
-        return line(px, kLossTop, px, kDelayBottom,
+        // The label above the panel, where no curve can hide it; the line
+        // stops above the legend.
+        labels += text(px, kLossTop - 3, name,
+                       std::string("text-anchor=\"middle\" fill=\"") + kMarkerColour + "\" font-size=\"10\"");
+        return line(px, kLossTop, px, kLossBottom,
                     std::string("stroke=\"") + kMarkerColour + "\" stroke-width=\"1\" stroke-dasharray=\"5,4\"", id) +
-               text(px + 3, kLossTop + 12, name, std::string("fill=\"") + kMarkerColour + "\" font-size=\"10\"");
+               line(px, kDelayTop, px, kDelayBottom,
+                    std::string("stroke=\"") + kMarkerColour + "\" stroke-width=\"1\" stroke-dasharray=\"5,4\"");
     };
     svg += marker(d.summary.fc, "marker-fc", d.summary.band ? "f0" : "Fc");
     if (r.figures.stopHz) svg += marker(*r.figures.stopHz, "marker-stop", "stop");
+    if (d.summary.band) {
+        svg += marker(d.summary.band->f1, "marker-f1", "f1");
+        svg += marker(d.summary.band->f2, "marker-f2", "f2");
+    }
 
     const auto values = [](const std::vector<analysis::ResponsePoint>& c, double analysis::ResponsePoint::*field) {
         std::vector<double> v;
@@ -185,6 +243,7 @@ std::string svgPlot(const ladder::Design& d, const SweepRequest& r) {
     svg += polyline(xs, values(curves[0], &P::groupDelayS), delay, kDelayTop, kDelayBottom, "delay-1", kDelayColour,
                     "delay-panel", false);
 
+    svg += labels;
     // Axis titles, legend.
     svg += text(400, kDelayBottom + 36, "frequency (Hz)", "text-anchor=\"middle\"");
     svg += text(18, (kLossTop + kLossBottom) / 2, "loss, return loss (dB)",
