@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -264,6 +265,41 @@ size_t columns(const std::string& line) {
     size_t n = 0;
     for (unsigned char c : line) n += (c & 0xC0) != 0x80;
     return n;
+}
+
+TEST(TerminalPlot, TheAsciiLegendExplainsEveryMarkAndTheAxisStopsAt120Db) {
+    const std::vector<std::vector<std::string>> designs = {
+        {"-n", "5", "--ripple", "0.5", "--rs", "50", "--rl", "100", "--fc", "1M", "--ql", "20", "--stop", "2M"},
+        {"-n", "7", "--ripple", "0.5", "--rs", "50", "--rl", "50", "--fc", "1M", "--ql", "5"},
+        {"--bandpass", "-n", "4", "--rs", "50", "--rl", "50", "--f1", "9M", "--f2", "11M"},
+        {"--highpass", "-n", "3", "--rl", "600", "--fc", "300", "--from", "1", "--to", "1000"},
+    };
+    setenv("LC_ALL", "C", 1);
+    for (std::vector<std::string> args : designs) {
+        args.insert(args.end(), {"--format", "plot"});
+        const CommandRun run = design(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        std::istringstream lines(run.out);
+        std::vector<std::string> all;
+        for (std::string line; std::getline(lines, line);) all.push_back(line);
+        ASSERT_GE(all.size(), 4u);
+        const std::string legend = all.back();
+        std::set<char> marks;
+        double deepest = 0;
+        for (size_t i = 1; i + 3 < all.size(); ++i) {
+            const std::string& line = all[i];
+            const size_t frame = line.find_first_of("|+");
+            ASSERT_NE(frame, std::string::npos) << line;
+            for (char c : line.substr(frame + 1))
+                if (c != ' ') marks.insert(c);
+            if (line[frame] == '+') deepest = std::max(deepest, std::stod(line.substr(0, frame)));
+        }
+        for (char mark : marks)
+            EXPECT_NE(legend.find(std::string(", ") + mark + " "), std::string::npos)
+                << "'" << mark << "' is not in the legend: " << legend;
+        EXPECT_LE(deepest, 120) << run.out;
+    }
+    unsetenv("LC_ALL");
 }
 
 TEST(TerminalPlot, FitsTheScreenInAsciiAndBraille) {

@@ -124,7 +124,10 @@ std::string svgPlot(const ladder::Design& d, const SweepRequest& r) {
         for (const auto& p : curves[c]) lowest = std::min(lowest, p.lossDb), highest = std::max(highest, p.lossDb);
     highest = std::min(highest, lowest + kMaxSpanDb);
     const double dbStep = tickStep(highest - lowest, 1e-30);
-    const Axis db{std::floor(lowest / dbStep) * dbStep, std::ceil(highest / dbStep) * dbStep, kLossTop, kLossBottom};
+    const double dbTop = std::floor(lowest / dbStep) * dbStep;
+    // The axis ends at most 120 dB below its top, whatever the rounding.
+    const Axis db{dbTop, std::max(std::min(std::ceil(highest / dbStep) * dbStep, dbTop + kMaxSpanDb), dbTop + dbStep),
+                  kLossTop, kLossBottom};
 
     double delayLow = 0, delayHigh = 0;
     for (size_t c = 0; c < (second ? 2u : 1u); ++c)

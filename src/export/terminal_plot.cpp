@@ -83,7 +83,8 @@ std::string terminalPlot(const ladder::Design& d, const SweepRequest& r, bool un
     highest = std::min(highest, lowest + kMaxSpanDb);
     const double step = tickStep(highest - lowest, 1e-3);
     const double top = std::floor(lowest / step) * step;
-    const double bottom = std::max(std::ceil(highest / step) * step, top + step);
+    // The axis ends at most 120 dB below its top, whatever the rounding.
+    const double bottom = std::max(std::min(std::ceil(highest / step) * step, top + kMaxSpanDb), top + step);
 
     Canvas canvas(unicode);
     const double logFrom = std::log10(f.front()), logTo = std::log10(f.back());
@@ -120,6 +121,7 @@ std::string terminalPlot(const ladder::Design& d, const SweepRequest& r, bool un
     while (title.size() > kMargin + kColumns && title.rfind(", ") != std::string::npos) title.resize(title.rfind(", "));
     if (title.size() > kMargin + kColumns) title.resize(kMargin + kColumns);
     std::string out = title + "\n";
+    bool overlap = false; // an ASCII cell that both variants pass through
     for (int row = 0; row < kRows; ++row) {
         std::string line = padLeft(labels[row], kMargin - 2) + " ";
         line += labels[row].empty() ? (unicode ? "\u2502" : "|") : (unicode ? "\u2524" : "+");
@@ -128,6 +130,7 @@ std::string terminalPlot(const ladder::Design& d, const SweepRequest& r, bool un
             const unsigned one = canvas.first[row * kColumns + column], two = canvas.second[row * kColumns + column];
             if (one || two) {
                 cells += unicode ? brailleCell(one | two) : std::string(1, one && two ? '#' : one ? '*' : 'o');
+                overlap |= one && two;
             } else if (column == fcColumn) {
                 cells += unicode ? "\u250a" : ":";
             } else if (column == stopColumn) {
@@ -175,6 +178,7 @@ std::string terminalPlot(const ladder::Design& d, const SweepRequest& r, bool un
 
     std::string legend = std::string("loss dB, ") + (unicode ? "\u28ff" : "*") + " variant 1";
     if (showSecond) legend += std::string(", ") + (unicode ? "\u2809\u2800\u2809" : "o") + " variant 2";
+    if (overlap && !unicode) legend += ", # both";
     legend += std::string(", ") + (unicode ? "\u250a" : ":") + (d.summary.band ? " f0 " : " Fc ") + axisLabel(d.summary.fc);
     if (r.figures.stopHz) legend += std::string(", ") + (unicode ? "\u2506" : "!") + " stop " + axisLabel(*r.figures.stopHz);
     return out + legend + "\n";
