@@ -28,6 +28,7 @@
 #include "synthesis/order_search.h"
 #include "export/svg_plot.h"
 #include "export/terminal_plot.h"
+#include "ladder/same_ladder.h"
 
 namespace {
 
@@ -331,7 +332,13 @@ std::string formatted(const ladder::Design& d, const DesignOptions& o, const ana
     if (o.format == "touchstone") return exports::touchstoneFile(d, o.variant, settings.z0, sweep);
     if (o.format == "plot") return exports::terminalPlot(d, sweep, utf8Locale());
     if (o.format == "svg") return exports::svgPlot(d, sweep);
-    const std::string listing = settings.figuresAsked ? listingWithFigures(d, sweep) : d.listingText;
+    std::string listing = settings.figuresAsked ? listingWithFigures(d, sweep) : d.listingText;
+    // The listings of the design command's own (band and engine designs;
+    // the others are the dialogue's blocks as they stand) say once that
+    // the second variant is the first ladder again.
+    const bool ownListing = d.summary.band || d.summary.response == "bessel" || d.summary.response == "elliptic";
+    if (ownListing && d.variants.size() == 2 && ladder::sameLadder(d.variants[0], d.variants[1]))
+        listing += "Variant 2 is the same ladder as variant 1.\n\n";
     return build ? listing + exports::partValuesText(d, *build) : listing;
 }
 

@@ -16,6 +16,7 @@
 
 #include "export/figures_json.h"
 #include "export/number_text.h"
+#include "ladder/same_ladder.h"
 #include "export/part_values_json.h"
 
 namespace exports {
@@ -243,6 +244,8 @@ std::string designText(const Design& d, const std::vector<analysis::KeyFigures>&
         const Ladder& l = d.variants[i];
         w.open('{');
         w.key("number").integer(static_cast<long>(i + 1));
+        // A second variant that is the first ladder again says so.
+        if (i > 0 && sameLadder(l, d.variants[0])) w.key("same_as").integer(1);
         w.key("source");
         writeEnd(w, l.source);
         w.key("load");
