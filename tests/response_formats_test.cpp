@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -260,6 +261,29 @@ TEST(SvgPlot, ALongTitleFitsThePictureAndTheMarkerLabelsStayAboveTheCurves) {
     EXPECT_NE(run.out.find("id=\"title-2\""), std::string::npos);
 }
 
+TEST(SvgPlot, ThePassBandDetailShowsTheRippleThatTheFullScaleCannot) {
+    // The loss curve's height in pixels over the pass band (up to Fc) on
+    // the full scale and in the detail panel: 0.5 dB of ripple is a pixel
+    // or two on 120 dB and most of the detail's height.
+    const CommandRun run = design({"-n", "5", "--ripple", "0.5", "--rs", "50", "--rl", "50", "--fc", "1M", "--stop",
+                                   "2M", "--format", "svg"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto heightInPassBand = [&](const std::string& id) {
+        std::smatch m;
+        EXPECT_TRUE(std::regex_search(run.out, m, std::regex("id=\"" + id + "\"[^>]* points=\"([^\"]*)\"")));
+        std::istringstream points(m[1].str());
+        double low = 1e9, high = -1e9;
+        for (std::string p; points >> p;) {
+            const double x = std::stod(p.substr(0, p.find(','))), y = std::stod(p.substr(p.find(',') + 1));
+            if (x > 400) break; // Fc is at the middle of two decades either side
+            low = std::min(low, y), high = std::max(high, y);
+        }
+        return high - low;
+    };
+    EXPECT_LT(heightInPassBand("loss-1"), 3);
+    EXPECT_GT(heightInPassBand("detail-1"), 20);
+}
+
 // The plot's lines as code points: a braille cell and a box line are one column each.
 size_t columns(const std::string& line) {
     size_t n = 0;
@@ -267,7 +291,7 @@ size_t columns(const std::string& line) {
     return n;
 }
 
-TEST(TerminalPlot, TheAsciiLegendExplainsEveryMarkAndTheAxisStopsAt120Db) {
+TEST(TerminalPlot, TheAsciiLegendExplainsEveryMarkTheAxisStopsAt120DbAndThePassBandHasADetail) {
     const std::vector<std::vector<std::string>> designs = {
         {"-n", "5", "--ripple", "0.5", "--rs", "50", "--rl", "100", "--fc", "1M", "--ql", "20", "--stop", "2M"},
         {"-n", "7", "--ripple", "0.5", "--rs", "50", "--rl", "50", "--fc", "1M", "--ql", "5"},
@@ -285,19 +309,34 @@ TEST(TerminalPlot, TheAsciiLegendExplainsEveryMarkAndTheAxisStopsAt120Db) {
         ASSERT_GE(all.size(), 4u);
         const std::string legend = all.back();
         std::set<char> marks;
-        double deepest = 0;
+        double deepest = 0, deepestDetail = 0;
+        bool detail = false; // below the pass-band divider
+        int detailRows = 0;
         for (size_t i = 1; i + 3 < all.size(); ++i) {
             const std::string& line = all[i];
+            if (line.find("+ pass band, dB --") != std::string::npos) {
+                detail = true;
+                continue;
+            }
+            detailRows += detail;
             const size_t frame = line.find_first_of("|+");
             ASSERT_NE(frame, std::string::npos) << line;
             for (char c : line.substr(frame + 1))
                 if (c != ' ') marks.insert(c);
-            if (line[frame] == '+') deepest = std::max(deepest, std::stod(line.substr(0, frame)));
+            if (line[frame] == '+') {
+                double& d = detail ? deepestDetail : deepest;
+                d = std::max(d, std::stod(line.substr(0, frame)));
+            }
         }
         for (char mark : marks)
             EXPECT_NE(legend.find(std::string(", ") + mark + " "), std::string::npos)
                 << "'" << mark << "' is not in the legend: " << legend;
         EXPECT_LE(deepest, 120) << run.out;
+        // The pass-band detail: a few dB at most, where the ripple shows.
+        EXPECT_TRUE(detail) << run.out;
+        EXPECT_EQ(detailRows, 5) << run.out;
+        EXPECT_GT(deepestDetail, 0) << run.out;
+        EXPECT_LE(deepestDetail, 5) << run.out;
     }
     unsetenv("LC_ALL");
 }

@@ -3,7 +3,8 @@
 // is pulled in to just beyond its edge so that every coordinate stays a
 // small finite number. Elements that tests and readers look for carry ids:
 // the 3 dB line "grid-3db", the markers "marker-fc" and "marker-stop", the
-// curves "loss-1", "return-loss-1", "loss-2", "delay-1", "delay-2".
+// curves "loss-1", "return-loss-1", "loss-2", "detail-1", "detail-2",
+// "delay-1", "delay-2".
 #include "export/svg_plot.h"
 
 #include <algorithm>
@@ -19,9 +20,14 @@ namespace exports {
 namespace {
 
 constexpr double kLeft = 80, kRight = 760;
-constexpr double kLossTop = 60, kLossBottom = 330;
-constexpr double kDelayTop = 390, kDelayBottom = 540;
+constexpr double kLossTop = 60, kLossBottom = 270;
+// The pass-band detail: the loss again on a scale of a few times the
+// ripple, which the full scale cannot show.
+constexpr double kDetailTop = 300, kDetailBottom = 390;
+constexpr double kDelayTop = 420, kDelayBottom = 540;
 constexpr double kMaxSpanDb = 120;
+
+constexpr std::pair<double, double> kPanels[] = {{kLossTop, kLossBottom}, {kDetailTop, kDetailBottom}, {kDelayTop, kDelayBottom}};
 
 const char* const kLossColour = "#0000ff";
 const char* const kReturnColour = "#d00000";
@@ -146,8 +152,8 @@ std::string svgPlot(const ladder::Design& d, const SweepRequest& r) {
         return std::string("<clipPath id=\"") + id + "\"><rect x=\"" + num(kLeft - 2) + "\" y=\"" + num(top - 2) +
                "\" width=\"" + num(kRight - kLeft + 4) + "\" height=\"" + num(bottom - top + 4) + "\"/></clipPath>\n";
     };
-    svg += "<defs>\n" + clip("loss-panel", kLossTop, kLossBottom) + clip("delay-panel", kDelayTop, kDelayBottom) +
-           "</defs>\n";
+    svg += "<defs>\n" + clip("loss-panel", kLossTop, kLossBottom) + clip("detail-panel", kDetailTop, kDetailBottom) +
+           clip("delay-panel", kDelayTop, kDelayBottom) + "</defs>\n";
     svg += "<rect width=\"800\" height=\"600\" fill=\"#ffffff\"/>\n";
     // One title line, or two of a smaller size; the losses below them.
     std::vector<std::string> title = titleLines(designTitle(d));
@@ -170,8 +176,8 @@ std::string svgPlot(const ladder::Design& d, const SweepRequest& r) {
         const double step = tickStep(f.back() - f.front(), 1e-30);
         for (int i = static_cast<int>(std::ceil(f.front() / step)); i * step <= f.back() * (1 + 1e-12); ++i) {
             const double px = x.at(std::log10(i * step));
-            svg += line(px, kLossTop, px, kLossBottom, "stroke=\"#d0d0d0\" stroke-width=\"1\"") +
-                   line(px, kDelayTop, px, kDelayBottom, "stroke=\"#d0d0d0\" stroke-width=\"1\"");
+            for (auto [top, bottom] : kPanels)
+                svg += line(px, top, px, bottom, "stroke=\"#d0d0d0\" stroke-width=\"1\"");
             svg += text(px, kDelayBottom + 16, axisLabel(i * step), "text-anchor=\"middle\"");
         }
     }
@@ -182,7 +188,7 @@ std::string svgPlot(const ladder::Design& d, const SweepRequest& r) {
             if (lx < x.low - 1e-9 || lx > x.high + 1e-9) continue;
             const double px = x.at(lx);
             const char* style = m == 1 ? "stroke=\"#b0b0b0\" stroke-width=\"1\"" : "stroke=\"#e0e0e0\" stroke-width=\"1\"";
-            svg += line(px, kLossTop, px, kLossBottom, style) + line(px, kDelayTop, px, kDelayBottom, style);
+            for (auto [top, bottom] : kPanels) svg += line(px, top, px, bottom, style);
             svg += text(px, kDelayBottom + 16, axisLabel(hz), "text-anchor=\"middle\"");
         }
     // Ticks by index: a step too small to move a large value cannot stall the loop.
@@ -200,8 +206,22 @@ std::string svgPlot(const ladder::Design& d, const SweepRequest& r) {
         svg += text(kLeft - 6, delay.at(v) + 4, engineeringText(v, "s", 3), "text-anchor=\"end\"");
     }
 
+    // The detail's scale: three times the ripple below the smallest loss
+    // (4 dB, to the 3 dB point, for a loss without ripple).
+    const double ripple = analysis::keyFigures(d.variants[0], r.figures, r.losses).rippleDb;
+    const double detailSpan = ripple > 0.001 ? 3 * ripple : 4;
+    const double detailStep = tickStep(detailSpan, 1e-6);
+    const double detailTop = std::floor(lowest / detailStep) * detailStep;
+    const Axis detail{detailTop, detailTop + std::ceil(detailSpan / detailStep) * detailStep, kDetailTop, kDetailBottom};
+    const int detailDecimals = std::clamp(static_cast<int>(std::ceil(-std::log10(detailStep) - 1e-9)), 0, 4);
+    for (int i = 0; i <= 20 && detail.low + i * detailStep <= detail.high + detailStep / 2; ++i) {
+        const double v = detail.low + i * detailStep;
+        svg += line(kLeft, detail.at(v), kRight, detail.at(v), "stroke=\"#d0d0d0\" stroke-width=\"1\"");
+        svg += text(kLeft - 6, detail.at(v) + 4, fixedText(v, detailDecimals), "text-anchor=\"end\"");
+    }
+
     // Frames under the curves, so that a curve along an edge shows.
-    for (auto [top, bottom] : {std::pair{kLossTop, kLossBottom}, std::pair{kDelayTop, kDelayBottom}})
+    for (auto [top, bottom] : kPanels)
         svg += "<rect x=\"" + num(kLeft) + "\" y=\"" + num(top) + "\" width=\"" + num(kRight - kLeft) + "\" height=\"" +
                num(bottom - top) + "\" fill=\"none\" stroke=\"#000000\" stroke-width=\"1\"/>\n";
 
@@ -217,6 +237,8 @@ std::string svgPlot(const ladder::Design& d, const SweepRequest& r) {
                        std::string("text-anchor=\"middle\" fill=\"") + kMarkerColour + "\" font-size=\"10\"");
         return line(px, kLossTop, px, kLossBottom,
                     std::string("stroke=\"") + kMarkerColour + "\" stroke-width=\"1\" stroke-dasharray=\"5,4\"", id) +
+               line(px, kDetailTop, px, kDetailBottom,
+                    std::string("stroke=\"") + kMarkerColour + "\" stroke-width=\"1\" stroke-dasharray=\"5,4\"") +
                line(px, kDelayTop, px, kDelayBottom,
                     std::string("stroke=\"") + kMarkerColour + "\" stroke-width=\"1\" stroke-dasharray=\"5,4\"");
     };
@@ -241,6 +263,11 @@ std::string svgPlot(const ladder::Design& d, const SweepRequest& r) {
     svg += polyline(xs, values(curves[0], &P::lossDb), db, kLossTop, kLossBottom, "loss-1", kLossColour, "loss-panel",
                     false);
     if (second)
+        svg += polyline(xs, values(curves[1], &P::lossDb), detail, kDetailTop, kDetailBottom, "detail-2", kSecondColour,
+                        "detail-panel", true);
+    svg += polyline(xs, values(curves[0], &P::lossDb), detail, kDetailTop, kDetailBottom, "detail-1", kLossColour,
+                    "detail-panel", false);
+    if (second)
         svg += polyline(xs, values(curves[1], &P::groupDelayS), delay, kDelayTop, kDelayBottom, "delay-2", kSecondColour,
                         "delay-panel", true);
     svg += polyline(xs, values(curves[0], &P::groupDelayS), delay, kDelayTop, kDelayBottom, "delay-1", kDelayColour,
@@ -251,13 +278,16 @@ std::string svgPlot(const ladder::Design& d, const SweepRequest& r) {
     svg += text(400, kDelayBottom + 36, "frequency (Hz)", "text-anchor=\"middle\"");
     svg += text(18, (kLossTop + kLossBottom) / 2, "loss, return loss (dB)",
                 "text-anchor=\"middle\" transform=\"rotate(-90 18 " + num((kLossTop + kLossBottom) / 2) + ")\"");
+    svg += text(18, (kDetailTop + kDetailBottom) / 2, "pass band (dB)",
+                "text-anchor=\"middle\" font-size=\"11\" transform=\"rotate(-90 18 " +
+                    num((kDetailTop + kDetailBottom) / 2) + ")\"");
     svg += text(18, (kDelayTop + kDelayBottom) / 2, "group delay",
                 "text-anchor=\"middle\" transform=\"rotate(-90 18 " + num((kDelayTop + kDelayBottom) / 2) + ")\"");
     std::vector<std::pair<const char*, std::string>> legend = {{kLossColour, "loss, variant 1"},
                                                                {kReturnColour, "return loss, variant 1"}};
     if (second) legend.push_back({kSecondColour, "variant 2 (dashed)"});
     legend.push_back({kDelayColour, "group delay, variant 1"});
-    double ly = kLossBottom + 22;
+    double ly = kLossBottom + 20;
     double lx = kLeft;
     for (const auto& [colour, name] : legend) {
         svg += line(lx, ly - 4, lx + 24, ly - 4, std::string("stroke=\"") + colour + "\" stroke-width=\"2\"");
