@@ -4,6 +4,8 @@
 // page that fits a terminal and whose examples run.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -155,4 +157,21 @@ TEST(CommandLineWords, TheHelpPageFitsATerminalNamesEveryOptionAndItsExamplesRun
         ++ran;
     }
     EXPECT_GE(ran, 3) << examples;
+}
+
+TEST(CommandLineWords, TheManPageCoversEveryOptionOfTheHelpPage) {
+    const command::Result help = command::run({"design", "--help"});
+    std::ifstream in(LCLADDER_MAN_PAGE);
+    const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(page.empty());
+    const std::regex option(R"(--[a-z0-9][a-z0-9-]*)");
+    std::set<std::string> options;
+    for (std::sregex_iterator i(help.out.begin(), help.out.end(), option), end; i != end; ++i) options.insert(i->str());
+    EXPECT_GT(options.size(), 30u);
+    for (const std::string& o : options) {
+        if (o == "--help") continue;
+        // roff writes each hyphen of an option as \-.
+        const std::string roff = std::regex_replace(o, std::regex("-"), "\\-");
+        EXPECT_NE(page.find(roff), std::string::npos) << o << " is not in the man page";
+    }
 }
