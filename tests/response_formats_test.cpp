@@ -284,6 +284,30 @@ TEST(SvgPlot, ThePassBandDetailShowsTheRippleThatTheFullScaleCannot) {
     EXPECT_GT(heightInPassBand("detail-1"), 20);
 }
 
+TEST(SvgPlot, TheGroupDelayIsSmoothWhereItChangesFast) {
+    // A narrow band swept over two decades (two of 201 points in the band)
+    // and a sharp Chebyshev edge: points are added where the delay jumps,
+    // so that no step of its curve is more than a few pixels of the panel.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--bandpass", "-n", "8", "--ripple", "0.5", "--rs", "50", "--rl", "50", "--f1",
+                                   "10.6M", "--f2", "10.8M", "--from", "1M", "--to", "100M", "--format", "svg"},
+          std::vector<std::string>{"-n", "9", "--ripple", "1", "--rs", "50", "--rl", "50", "--fc", "1M", "--format",
+                                   "svg"}}) {
+        const CommandRun run = design(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(run.out, m, std::regex("id=\"delay-1\"[^>]* points=\"([^\"]*)\"")));
+        std::istringstream points(m[1].str());
+        double previous = -1, largestStep = 0;
+        for (std::string p; points >> p;) {
+            const double y = std::stod(p.substr(p.find(',') + 1));
+            if (previous >= 0) largestStep = std::max(largestStep, std::fabs(y - previous));
+            previous = y;
+        }
+        EXPECT_LT(largestStep, 6) << args[0];
+    }
+}
+
 // The plot's lines as code points: a braille cell and a box line are one column each.
 size_t columns(const std::string& line) {
     size_t n = 0;

@@ -109,10 +109,48 @@ std::vector<std::string> titleLines(const std::string& title, size_t width = 96)
     return lines;
 }
 
+// The sweep with points added where variant 1's loss or group delay jumps
+// by more than a hundredth of its range between neighbours (a delay peak
+// at a band edge, a transmission zero), so that the curves are smooth
+// where the response is; a few passes, a bounded number of points.
+std::vector<double> refinedSweep(const ladder::Ladder& l, const SweepRequest& r) {
+    std::vector<double> f = r.frequencies;
+    if (f.size() < 2) return f;
+    std::vector<analysis::ResponsePoint> p = analysis::ladderResponse(l, f, r.losses);
+    const size_t limit = f.size() + 6000;
+    for (int pass = 0; pass < 10 && f.size() < limit; ++pass) {
+        double lossLow = p[0].lossDb, lossHigh = lossLow, delayLow = p[0].groupDelayS, delayHigh = delayLow;
+        for (const auto& q : p) {
+            lossLow = std::min(lossLow, q.lossDb), lossHigh = std::max(lossHigh, q.lossDb);
+            delayLow = std::min(delayLow, q.groupDelayS), delayHigh = std::max(delayHigh, q.groupDelayS);
+        }
+        const double lossStep = std::min(lossHigh - lossLow, kMaxSpanDb) / 100, delayStep = (delayHigh - delayLow) / 100;
+        std::vector<double> added;
+        for (size_t i = 0; i + 1 < f.size() && f.size() + added.size() < limit; ++i) {
+            const bool jump = std::fabs(p[i + 1].groupDelayS - p[i].groupDelayS) > delayStep ||
+                              (std::fabs(p[i + 1].lossDb - p[i].lossDb) > lossStep &&
+                               std::min(p[i].lossDb, p[i + 1].lossDb) < lossLow + kMaxSpanDb);
+            if (jump && f[i + 1] > f[i] * (1 + 1e-9)) added.push_back(std::sqrt(f[i] * f[i + 1]));
+        }
+        if (added.empty()) break;
+        const std::vector<analysis::ResponsePoint> more = analysis::ladderResponse(l, added, r.losses);
+        std::vector<double> mergedF;
+        std::vector<analysis::ResponsePoint> mergedP;
+        size_t j = 0;
+        for (size_t i = 0; i < f.size(); ++i) {
+            mergedF.push_back(f[i]), mergedP.push_back(p[i]);
+            if (j < added.size() && i + 1 < f.size() && added[j] > f[i] && added[j] < f[i + 1])
+                mergedF.push_back(added[j]), mergedP.push_back(more[j]), ++j;
+        }
+        f = std::move(mergedF), p = std::move(mergedP);
+    }
+    return f;
+}
+
 } // namespace
 
 std::string svgPlot(const ladder::Design& d, const SweepRequest& r) {
-    const std::vector<double>& f = r.frequencies;
+    const std::vector<double> f = refinedSweep(d.variants.at(0), r);
     std::vector<std::vector<analysis::ResponsePoint>> curves;
     for (const ladder::Ladder& l : d.variants) curves.push_back(analysis::ladderResponse(l, f, r.losses));
     bool second = false;
