@@ -1,5 +1,6 @@
 # The two set-up commands: `make run` builds the program alone and starts the
-# calculator, `make test` builds and runs every test, the soak of 100,000
+# calculator (its printouts into $(BUILD)/printout.prn unless LCLADDER_PRINTER
+# names a printer), `make test` builds and runs every test, the soak of 100,000
 # random designs through the real binary and the 30 s printer stall included.
 # The longer checks, each in a build directory of its own (CI runs them all):
 #   make test-sanitize   the tests again under AddressSanitizer and UBSan,
