@@ -43,16 +43,18 @@ std::set<std::string> aptGetWords(const std::string& text) {
     const std::regex line(R"(apt-get install ([a-z0-9 .+-]+))");
     for (std::sregex_iterator i(text.begin(), text.end(), line), end; i != end; ++i) {
         std::istringstream in((*i)[1].str());
-        for (std::string w; in >> w;) words.insert(w);
+        for (std::string w; in >> w;)
+            if (w[0] != '-') words.insert(w); // not an option of apt-get
     }
     return words;
 }
 
-// The packages .ci/run installs: the words of its packages="..." lines.
+// The packages .ci/run installs: the words of its packages="..." lines and
+// of the ones it installs without their recommends (bare="...").
 std::set<std::string> ciPackages() {
     const std::string script = contents(kSource + "/.ci/run");
     std::set<std::string> words;
-    const std::regex line(R"re(packages="([^"]*)")re");
+    const std::regex line(R"re((?:packages|bare)="([^"]*)")re");
     for (std::sregex_iterator i(script.begin(), script.end(), line), end; i != end; ++i) {
         std::istringstream in((*i)[1].str());
         for (std::string w; in >> w;)

@@ -22,6 +22,11 @@
 #include "export/csv_writer.h"
 #include "export/figures_text.h"
 #include "export/json_writer.h"
+#include "export/kicad_schematic.h"
+#include "export/ladder_listing.h"
+#include "export/ltspice_schematic.h"
+#include "export/schematic_svg.h"
+#include "export/schematic_text.h"
 #include "export/part_values_text.h"
 #include "export/response_writer.h"
 #include "export/spice_writer.h"
@@ -332,14 +337,27 @@ std::string formatted(const ladder::Design& d, const DesignOptions& o, const ana
     if (o.format == "touchstone") return exports::touchstoneFile(d, o.variant, settings.z0, sweep);
     if (o.format == "plot") return exports::terminalPlot(d, sweep, utf8Locale());
     if (o.format == "svg") return exports::svgPlot(d, sweep);
+    const exports::Charset charset = utf8Locale() ? exports::Charset::Utf8 : exports::Charset::Ascii;
+    if (o.format == "schematic") return exports::schematicText(d, charset);
+    if (o.format == "schematic-svg") return exports::schematicSvg(d);
+    if (o.format == "kicad") return exports::kicadSchematic(d, o.variant);
+    if (o.format == "ltspice") return exports::ltspiceSchematic(d, o.variant);
     std::string listing = settings.figuresAsked ? listingWithFigures(d, sweep) : d.listingText;
+    const exports::ListingValues values{o.values == "eng", charset};
+    if (values.engineering) {
+        // The ladders the listing was made from: the exact ones when standard values replaced them.
+        std::vector<ladder::Ladder> listed = d.variants;
+        if (build && build->request.anySeries())
+            for (size_t v = 0; v < listed.size() && v < build->variants.size(); ++v) listed[v] = build->variants[v].exact;
+        listing = exports::engineeringListing(listing, d, listed, charset);
+    }
     // The listings of the design command's own (band and engine designs;
     // the others are the dialogue's blocks as they stand) say once that
     // the second variant is the first ladder again.
     const bool ownListing = d.summary.band || d.summary.response == "bessel" || d.summary.response == "elliptic";
     if (ownListing && d.variants.size() == 2 && ladder::sameLadder(d.variants[0], d.variants[1]))
         listing += "Variant 2 is the same ladder as variant 1.\n\n";
-    return build ? listing + exports::partValuesText(d, *build) : listing;
+    return build ? listing + exports::partValuesText(d, *build, values) : listing;
 }
 
 } // namespace

@@ -43,11 +43,16 @@ void addDesignOptions(CLI::App& design, DesignOptions& o) {
         if (!band && !o.fc) throw CLI::RequiredError("--fc");
     });
     design.add_option("--format", o.format, "what to write")
-        ->check(CLI::IsMember({"text", "json", "csv", "spice", "response", "plot", "svg", "touchstone"}))
-        ->type_name("text|json|csv|spice|response|plot|svg|touchstone");
+        ->check(CLI::IsMember({"text", "json", "csv", "spice", "response", "plot", "svg", "touchstone", "schematic",
+                               "schematic-svg", "kicad", "ltspice"}))
+        ->type_name("text|json|csv|spice|response|plot|svg|touchstone|schematic|schematic-svg|kicad|ltspice");
+    design.add_option("--values", o.values,
+                      "the text format's band and engine listings: exponent (1.2703E-05) or eng (12.7 uH)")
+        ->check(CLI::IsMember({"exponent", "eng"}))
+        ->type_name("exponent|eng");
     design.add_option("-o,--output", o.output, "write to FILE (whole or not at all) instead of standard output")
         ->type_name("FILE");
-    design.add_option("--variant", o.variant, "the variant on the SPICE test bench and in the Touchstone file")
+    design.add_option("--variant", o.variant, "the variant on the SPICE test bench and in the Touchstone, KiCad and LTspice files")
         ->check(CLI::IsMember({1, 2}))
         ->type_name("1|2");
     addResponseOptions(design, o);

@@ -27,9 +27,10 @@ struct DesignOptions {
     std::optional<std::string> f2;
     std::optional<std::string> f0;
     std::optional<std::string> bw;
-    std::string format = "text";    // text, json, csv, spice, response, plot, svg, touchstone
+    std::string format = "text";    // text, json, csv, spice, response, plot, svg, touchstone, schematic, ...
+    std::string values = "exponent"; // the text listings' values: exponent (as the calculator), eng
     std::optional<std::string> output;
-    int variant = 1;                // the variant on the SPICE test bench, in the Touchstone file
+    int variant = 1;                // the variant on the SPICE test bench, in the Touchstone, KiCad and LTspice files
     // The response: lossy parts, the stop-band frequency of the figures (an
     // elliptic design's stop-band edge, the frequency --order auto meets its
     // attenuation at), the sweep and the Touchstone reference.

@@ -87,6 +87,8 @@ std::string describeEnd(const End& e, bool source) {
     return "";
 }
 
+} // namespace
+
 // Two decades either side of the cut-off, 50 points a decade. A band gets
 // 500 points over five times its edge ratio either side of its centre (two
 // decades at most), so that a narrow band is swept too.
@@ -101,8 +103,6 @@ std::string sweepLine(const DesignSummary& s) {
     return ".ac dec " + std::to_string(perDecade) + " " + exponentText(centre / span, Precision::Double) + " " +
            exponentText(centre * span, Precision::Double) + "\n";
 }
-
-} // namespace
 
 std::string designSpice(const Design& d, int benchVariant) {
     const DesignSummary& s = d.summary;
