@@ -6,6 +6,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cctype>
 #include <sstream>
 #include <string_view>
 
@@ -24,7 +25,7 @@ const std::vector<Group>& groups() {
         {"The filter", {"--lowpass", "--highpass", "--bandpass", "--bandstop", "--order", "--response", "--ripple",
                         "--attenuation", "--edge"}},
         {"Terminations and frequencies", {"--rs", "--rl", "--fc", "--f1", "--f2", "--f0", "--bw"}},
-        {"Output", {"--format", "--output", "--variant"}},
+        {"Output", {"--format", "--output", "--variant", "--values"}},
         {"Response, plot and figures", {"--ql", "--qc", "--stop", "--from", "--to", "--points", "--linear", "--z0"}},
         {"Standard values and tolerances",
          {"--series", "--series-l", "--series-c", "--retune", "--tolerance", "--tolerance-l", "--tolerance-c",
@@ -51,14 +52,36 @@ std::string longName(const CLI::Option& o) {
     return o.get_lnames().empty() ? std::string() : "--" + o.get_lnames().front();
 }
 
+// CLI11 appends its checks to the type name ("N:INT in [1 - 256]").
+std::string typeName(const CLI::Option& o) { return o.get_type_name().substr(0, o.get_type_name().find(':')); }
+
+// A list of choices too long for the option's column goes into its text.
+bool choicesInText(const CLI::Option& o) {
+    const std::string type = typeName(o);
+    return type.find('|') != std::string::npos && 6 + longName(o).size() + 1 + type.size() > kWidth - 40;
+}
+
 std::string optionWords(const CLI::Option& o) {
     std::string words;
     for (const std::string& s : o.get_snames()) words += "-" + s + ", ";
     if (words.empty()) words = "    ";
     words += longName(o);
-    // CLI11 appends its checks to the type name ("N:INT in [1 - 256]").
-    if (o.get_expected_min() > 0) words += " " + o.get_type_name().substr(0, o.get_type_name().find(':'));
+    if (o.get_expected_min() > 0) {
+        std::string type = typeName(o);
+        if (choicesInText(o)) {
+            type = longName(o).substr(2);
+            for (char& c : type) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        }
+        words += " " + type;
+    }
     return words;
+}
+
+std::string optionText(const CLI::Option& o) {
+    if (!choicesInText(o)) return o.get_description();
+    std::string choices = typeName(o);
+    for (size_t at = 0; (at = choices.find('|', at)) != std::string::npos;) choices.replace(at, 1, ", ");
+    return o.get_description() + ": " + choices;
 }
 
 // Words wrapped to the width, the first line after `lead`, the others
@@ -97,7 +120,7 @@ public:
         std::vector<const CLI::Option*> listed;
         const auto options = app->get_options([](const CLI::Option* o) { return !o->get_lnames().empty(); });
         auto show = [&](const CLI::Option* o) {
-            wrapped(out, "  " + optionWords(*o), o->get_description());
+            wrapped(out, "  " + optionWords(*o), optionText(*o));
             listed.push_back(o);
         };
         for (const Group& g : groups()) {
