@@ -64,7 +64,8 @@ TEST(BandEdges, BothThreeDbEdgesAndTheirWidthMatchTheIdealResponse) {
         double low = 0, high = 0;
         ideal >> low >> high;
         ASSERT_GT(low, 0) << dir.read("ideal");
-        for (const nlohmann::json& v : nlohmann::json::parse(r.out)["variants"]) {
+        const nlohmann::json parsed = nlohmann::json::parse(r.out);
+        for (const nlohmann::json& v : parsed["variants"]) {
             const nlohmann::json& f = v["figures"];
             EXPECT_NEAR(f["f3db_low_hz"].get<double>(), low, low * 1e-6);
             EXPECT_NEAR(f["f3db_high_hz"].get<double>(), high, high * 1e-6);
