@@ -3,11 +3,13 @@
 // packages it can ask for are the ones .ci/run installs and the README lists.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "outside_judge.h"
 
@@ -93,6 +95,44 @@ TEST(ConfigureChecks, AMissingLibraryStopsTheConfigurationWithItsDebianPackage) 
         std::set<std::string> named;
         for (std::string w; words >> w;) named.insert(w);
         EXPECT_EQ(named, std::set<std::string>(c.packages.begin(), c.packages.end())) << result.output;
+    }
+}
+
+TEST(ConfigureChecks, FilesThatAreNotThereAreMissedAsTheirPackages) {
+    // The packages' own files hidden in a mount namespace of the child
+    // (an empty folder or /dev/null mounted over them), as on a machine
+    // where they were never installed.
+    if (judge::run("unshare -m true >/dev/null 2>&1") != 0) GTEST_SKIP() << "no mount namespace for this user";
+    const judge::ScratchDir dir;
+    std::filesystem::create_directory(dir.file("empty"));
+    const struct {
+        std::vector<std::string> hidden;
+        const char* arguments;
+        std::set<std::string> packages;
+    } cases[] = {
+        {{"/usr/include/boost"}, "", {"libboost-dev"}},
+        {{"/usr/include/gtest", "/usr/bin/ngspice", "/usr/lib/python3/dist-packages/skrf"},
+         "-DLCLADDER_REQUIRE_TESTS=ON", {"libgtest-dev", "ngspice", "python3-scikit-rf"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hidden.front());
+        std::string mounts;
+        for (const std::string& path : c.hidden) {
+            if (!std::filesystem::exists(path)) GTEST_SKIP() << path << " is not where Debian puts it";
+            mounts += "mount --bind " + (std::filesystem::is_directory(path) ? dir.file("empty") : "/dev/null") + " " +
+                      path + " && ";
+        }
+        judge::run("unshare -m sh -c '" + mounts + "cmake -S " + kSource + " -B " + dir.file("build") + " " +
+                   c.arguments + "' >" + dir.file("log") + " 2>&1");
+        std::filesystem::remove_all(dir.file("build"));
+        const std::string flat = std::regex_replace(dir.read("log"), std::regex(R"(\s+)"), " ");
+        std::smatch line;
+        ASSERT_TRUE(std::regex_search(flat, line, std::regex(R"(On Debian: apt-get install ([a-z0-9 .+-]+))")))
+            << dir.read("log");
+        std::istringstream words(line[1].str());
+        std::set<std::string> named;
+        for (std::string w; words >> w;) named.insert(w);
+        EXPECT_EQ(named, c.packages) << dir.read("log");
     }
 }
 
