@@ -261,6 +261,17 @@ TEST(SvgPlot, ALongTitleFitsThePictureAndTheMarkerLabelsStayAboveTheCurves) {
     EXPECT_NE(run.out.find("id=\"title-2\""), std::string::npos);
 }
 
+// The points attribute of the polyline with the id (a regular expression
+// over a picture's text recurses too deep for the sanitizers' stack).
+std::string polylinePoints(const std::string& svg, const std::string& id) {
+    const size_t element = svg.find("id=\"" + id + "\"");
+    if (element == std::string::npos) return "";
+    const size_t from = svg.find(" points=\"", element);
+    if (from == std::string::npos) return "";
+    const size_t start = from + 9;
+    return svg.substr(start, svg.find('"', start) - start);
+}
+
 TEST(SvgPlot, ThePassBandDetailShowsTheRippleThatTheFullScaleCannot) {
     // The loss curve's height in pixels over the pass band (up to Fc) on
     // the full scale and in the detail panel: 0.5 dB of ripple is a pixel
@@ -269,9 +280,7 @@ TEST(SvgPlot, ThePassBandDetailShowsTheRippleThatTheFullScaleCannot) {
                                    "2M", "--format", "svg"});
     ASSERT_EQ(run.status, 0) << run.err;
     const auto heightInPassBand = [&](const std::string& id) {
-        std::smatch m;
-        EXPECT_TRUE(std::regex_search(run.out, m, std::regex("id=\"" + id + "\"[^>]* points=\"([^\"]*)\"")));
-        std::istringstream points(m[1].str());
+        std::istringstream points(polylinePoints(run.out, id));
         double low = 1e9, high = -1e9;
         for (std::string p; points >> p;) {
             const double x = std::stod(p.substr(0, p.find(','))), y = std::stod(p.substr(p.find(',') + 1));
@@ -295,9 +304,9 @@ TEST(SvgPlot, TheGroupDelayIsSmoothWhereItChangesFast) {
                                    "svg"}}) {
         const CommandRun run = design(args);
         ASSERT_EQ(run.status, 0) << run.err;
-        std::smatch m;
-        ASSERT_TRUE(std::regex_search(run.out, m, std::regex("id=\"delay-1\"[^>]* points=\"([^\"]*)\"")));
-        std::istringstream points(m[1].str());
+        const std::string list = polylinePoints(run.out, "delay-1");
+        ASSERT_FALSE(list.empty());
+        std::istringstream points(list);
         double previous = -1, largestStep = 0;
         for (std::string p; points >> p;) {
             const double y = std::stod(p.substr(p.find(',') + 1));
