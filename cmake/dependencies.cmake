@@ -48,12 +48,22 @@ endif()
 if(NOT lcladder_boost_ok)
   lcladder_missing(lcladder_program_missing libboost-dev)
 endif()
+# The optimiser that refines coupled-resonator ladders: its C library with
+# the header-only C++ wrapper.
+find_package(NLopt CONFIG QUIET)
+if(TARGET NLopt::nlopt)
+  set(LCLADDER_NLOPT NLopt::nlopt)
+elseif(TARGET NLopt::nlopt_cxx)
+  set(LCLADDER_NLOPT NLopt::nlopt_cxx)
+else()
+  lcladder_missing(lcladder_program_missing libnlopt-cxx-dev)
+endif()
 if(lcladder_program_missing)
   list(JOIN lcladder_program_missing " " packages)
   message(FATAL_ERROR "lcladder cannot be built: missing ${packages}\n"
                       "On Debian: apt-get install ${packages}\n"
                       "(all the program needs: apt-get install cmake g++ make libncurses-dev libcli11-dev "
-                      "nlohmann-json3-dev libboost-dev)")
+                      "nlohmann-json3-dev libboost-dev libnlopt-cxx-dev)")
 endif()
 
 # The tests: GoogleTest, and the outside judges they run (a terminal

@@ -14,6 +14,7 @@
 #include "cli/band_design.h"
 #include "cli/band_plan.h"
 #include "cli/closed_form_design.h"
+#include "cli/coupled_design.h"
 #include "cli/engine_design.h"
 #include "cli/engineering_number.h"
 #include "cli/prefix_slip.h"
@@ -95,14 +96,6 @@ DesignAnswers answersOf(const DesignOptions& o) {
     return a;
 }
 
-// A number read as the dialogue reads it, as the double of its shortest
-// decimal: 0.1 dB stays 0.1, not the 32-bit value's 0.100000001.
-double typedValue(float value) {
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-    return std::strtod(std::string(text, end).c_str(), nullptr);
-}
-
 // The response asked for, and its ripple: --ripple above 0 alone still
 // means Chebyshev.
 struct ResponseChoice {
@@ -126,8 +119,10 @@ ResponseChoice responseOf(const DesignOptions& o) {
     const bool rippled = c.response == synthesis::Response::Chebyshev || c.response == synthesis::Response::Elliptic;
     if (rippled && !(c.rippleDb > 0)) throw Refusal{"a " + name + " response needs --ripple above 0"};
     if (!rippled && c.rippleDb > 0) throw Refusal{"a " + name + " response takes no --ripple"};
-    if (c.response == synthesis::Response::Elliptic && o.edge == "3db")
+    if (c.response == synthesis::Response::Elliptic && o.edge != "ripple")
         throw Refusal{"an elliptic response takes --edge ripple only"};
+    if (c.response != synthesis::Response::Chebyshev && o.edge == "3db-peak")
+        throw Refusal{"--edge 3db-peak is for a Chebyshev response"};
     return c;
 }
 
@@ -218,7 +213,9 @@ OrderPick pickOrder(const DesignOptions& o, const ResponseChoice& c) {
     synthesis::ResponseRequest request;
     request.response = c.response;
     request.rippleDb = c.rippleDb;
-    request.edge = o.edge == "3db" ? synthesis::Edge::ThreeDb : synthesis::Edge::Ripple;
+    request.edge = o.edge == "3db-peak" ? synthesis::Edge::ThreeDbPeak
+                   : o.edge == "3db"    ? synthesis::Edge::ThreeDb
+                                        : synthesis::Edge::Ripple;
     synthesis::OrderChoice choice;
     try {
         choice = synthesis::smallestOrder(request, normalisedStop(place, stopHz), wanted);
@@ -259,6 +256,9 @@ EngineAnswers engineAnswersOf(const DesignOptions& o, const ResponseChoice& c, s
     a.filter = place.band ? ladder::FilterKind::LowPass : place.filter;
     a.request.response = c.response;
     a.request.rippleDb = c.rippleDb;
+    a.request.edge = o.edge == "3db-peak" ? synthesis::Edge::ThreeDbPeak
+                     : o.edge == "3db"    ? synthesis::Edge::ThreeDb
+                                          : synthesis::Edge::Ripple;
     const bool elliptic = c.response == synthesis::Response::Elliptic;
     const bool automatic = order.has_value(); // the order searched: --stop is the edge, --attenuation was the goal
     if (!order) {
@@ -371,11 +371,15 @@ DesignOutcome designFromOptions(const DesignOptions& options, ladder::Listing li
     try {
         const ResponseChoice choice = responseOf(options);
         const bool automatic = *options.order == "auto";
+        // The calculator's conversion knows the 3 dB point below DC only;
+        // the one below the peak comes from the synthesis engine.
         const bool closedForm =
-            choice.response == synthesis::Response::Butterworth || choice.response == synthesis::Response::Chebyshev;
+            (choice.response == synthesis::Response::Butterworth || choice.response == synthesis::Response::Chebyshev) &&
+            options.edge != "3db-peak";
         // --stop alone also names where the figures give the attenuation.
         if (!automatic && choice.response != synthesis::Response::Elliptic && options.attenuation)
             throw Refusal{"--attenuation goes with --response elliptic or --order auto"};
+        const std::optional<CoupledRequest> coupled = coupledRequestOf(options);
         auto parts = partValueRequest(options.parts, options.stop.has_value());
         if (auto* refusal = std::get_if<std::string>(&parts)) throw Refusal{*refusal};
         const analysis::BuildRequest& build = std::get<analysis::BuildRequest>(parts);
@@ -392,7 +396,14 @@ DesignOutcome designFromOptions(const DesignOptions& options, ladder::Listing li
                 if (auto* refusal = std::get_if<std::string>(&band)) throw Refusal{*refusal};
                 const auto filter =
                     asked.filter == "bandpass" ? ladder::FilterKind::BandPass : ladder::FilterKind::BandStop;
-                outcome = designBand(answers, filter, std::get<ladder::Band>(band), listing);
+                if (coupled) {
+                    auto prototype = bandPrototype(answers, listing);
+                    if (auto* refusal = std::get_if<std::string>(&prototype)) throw Refusal{*refusal};
+                    const BandPrototype& p = std::get<BandPrototype>(prototype);
+                    outcome = coupledDesignOf(p.lowPass, p.normalised, std::get<ladder::Band>(band), *coupled, listing);
+                } else {
+                    outcome = designBand(answers, filter, std::get<ladder::Band>(band), listing);
+                }
             } else {
                 outcome = designClosedForm(answers, listing);
             }
@@ -404,7 +415,9 @@ DesignOutcome designFromOptions(const DesignOptions& options, ladder::Listing li
                 engineAnswersOf(asked, choice, automatic ? std::optional<int>(pick.order) : std::nullopt, place);
             answers.listing = listing;
             EngineDesign lowPass = designWithEngine(answers);
-            if (place.band) {
+            if (place.band && coupled) {
+                design = coupledDesignOf(lowPass.design, lowPass.normalised, *place.band, *coupled, listing);
+            } else if (place.band) {
                 design = bandDesignOf(lowPass.design, lowPass.normalised, place.filter, *place.band, listing);
             } else {
                 design = std::move(lowPass.design);
@@ -424,6 +437,8 @@ DesignOutcome designFromOptions(const DesignOptions& options, ladder::Listing li
         // Standard values replace the variants, so every writer describes the chosen ladders.
         if (build.anything())
             result.build = analysis::buildDesign(design, build, figureRequest(design, settings), settings.losses);
+        // The approximation of the ladders the writers describe.
+        if (build.anySeries() && !design.approximations.empty()) measureApproximations(design);
         result.design = std::move(design);
     } catch (const Refusal& refusal) {
         result.error = refusal.message;

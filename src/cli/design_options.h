@@ -38,6 +38,10 @@ struct DesignOptions {
     std::optional<std::string> from, to, points, z0;
     bool linear = false;
     PartValueOptions parts;         // standard values and tolerances
+    // A band-pass as coupled resonators: the form, the resonator value, and
+    // whether the couplings and tunings are optimised on the response.
+    std::optional<std::string> topology, resonatorL, resonatorC;
+    bool refine = false;
 
     bool operator==(const DesignOptions&) const = default;
 };

@@ -36,6 +36,12 @@ std::string headingText(const EngineAnswers& a, const synthesis::Prototype& p) {
     std::string text;
     if (a.request.response == synthesis::Response::Bessel) {
         text = "Bessel, order " + std::to_string(a.request.order) + ", 3 dB edge\n";
+    } else if (a.request.response == synthesis::Response::Chebyshev) {
+        text = "Chebyshev, order " + std::to_string(a.request.order) + ", ripple " + plain(a.request.rippleDb) + " dB, " +
+               (a.request.edge == synthesis::Edge::ThreeDbPeak ? "edge 3.01 dB below the peak"
+                : a.request.edge == synthesis::Edge::ThreeDb   ? "3 dB edge"
+                                                               : "ripple edge") +
+               "\n";
     } else {
         text = "Elliptic, order " + std::to_string(a.request.order) + ", ripple " + plain(a.request.rippleDb) +
                " dB: at least " + plain(p.attenuationDb) + " dB from " + plain(p.stopEdge) + " times the edge\n";
@@ -74,9 +80,14 @@ EngineDesign designWithEngine(const EngineAnswers& a) {
     s.filter = a.filter;
     s.order = a.request.order;
     const bool elliptic = a.request.response == synthesis::Response::Elliptic;
-    s.response = elliptic ? "elliptic" : "bessel";
-    s.rippleDb = elliptic ? a.request.rippleDb : 0;
+    const bool chebyshev = a.request.response == synthesis::Response::Chebyshev;
+    s.response = elliptic ? "elliptic" : chebyshev ? "chebyshev" : "bessel";
+    s.rippleDb = elliptic || chebyshev ? a.request.rippleDb : 0;
     s.edge = elliptic ? "ripple" : "3db";
+    if (chebyshev)
+        s.edge = a.request.edge == synthesis::Edge::ThreeDbPeak ? "3db-peak"
+                 : a.request.edge == synthesis::Edge::ThreeDb   ? "3db"
+                                                                : "ripple";
     s.singly = a.singly;
     if (!a.singly || a.resistorAtSource) s.rs = a.rs;
     if (!a.singly || !a.resistorAtSource) s.rl = a.rl;

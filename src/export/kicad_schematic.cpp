@@ -268,7 +268,7 @@ std::string kicadSchematic(const ladder::Design& d, int variant) {
     body += w.symbol("GND", w.x(g.x), w.y(g.y) + 2.54, 0, "#PWR01", "GND", {}, true);
     body += "  (label \"out\" (at " + mm(w.x(layout.output.x)) + " " + mm(w.y(layout.output.y)) +
             " 0)\n    (effects (font (size 1.27 1.27)) (justify left bottom))\n    (uuid " + w.uuid() + "))\n";
-    std::string directive = sweepLine(d.summary);
+    std::string directive = sweepLine(d.summary, l);
     directive.pop_back();
     body += "  (text " + quoted(directive) + " (at " + mm(w.x(0)) + " " + mm(w.y(layout.height + 2)) +
             " 0)\n    (effects (font (size 1.27 1.27)) (justify left bottom))\n    (uuid " + w.uuid() + "))\n";

@@ -80,6 +80,8 @@ void spreadLines(const Ladder& l, PartKind kind, std::string& out) {
 
 } // namespace
 
+std::string bandHeadingLine(const DesignSummary& s) { return bandHeading(s, {}); }
+
 std::string listedNumber(double value) {
     if (!std::isfinite(value)) value = 0;
     char buffer[32];

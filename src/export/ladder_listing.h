@@ -27,6 +27,9 @@ std::string variantListing(int number, const ladder::Ladder& ladder, ListingValu
 std::string engineeringListing(const std::string& listing, const ladder::Design& design,
                                const std::vector<ladder::Ladder>& listed, Charset charset);
 
+// The band line: "Band-pass  f1= ...  f2= ...  f0= ...  bw= ... Hz".
+std::string bandHeadingLine(const ladder::DesignSummary& summary);
+
 // A value as the calculator lists element values: a sign position, one
 // digit, four decimals and the exponent (" 2.3420E-05").
 std::string listedNumber(double value);

@@ -92,7 +92,7 @@ std::string ltspiceSchematic(const ladder::Design& d, int variant) {
     const Point output = at(layout.output);
     std::string flags = "FLAG " + std::to_string(ground.x) + " " + std::to_string(ground.y) + " 0\n";
     flags += "FLAG " + std::to_string(output.x) + " " + std::to_string(output.y) + " out\n";
-    std::string directive = sweepLine(d.summary);
+    std::string directive = sweepLine(d.summary, l);
     directive.pop_back();
     const Point note = at({0, layout.height + 1});
     const int width = kLeft * 2 + layout.width * kColumn, height = kTop * 2 + (layout.height + 3) * kRow;
