@@ -25,6 +25,7 @@ const std::vector<Group>& groups() {
         {"The filter", {"--lowpass", "--highpass", "--bandpass", "--bandstop", "--order", "--response", "--ripple",
                         "--attenuation", "--edge"}},
         {"Terminations and frequencies", {"--rs", "--rl", "--fc", "--f1", "--f2", "--f0", "--bw"}},
+        {"Band-pass as coupled resonators", {"--topology", "--resonator-l", "--resonator-c", "--refine"}},
         {"Output", {"--format", "--output", "--variant", "--values"}},
         {"Response, plot and figures", {"--ql", "--qc", "--stop", "--from", "--to", "--points", "--linear", "--z0"}},
         {"Standard values and tolerances",
