@@ -1,5 +1,6 @@
 # The two set-up commands: `make run` builds the program alone and starts the
-# calculator, `make test` builds and runs every test, the soak of 100,000
+# calculator (its printouts into $(BUILD)/printout.prn unless LCLADDER_PRINTER
+# names a printer), `make test` builds and runs every test, the soak of 100,000
 # random designs through the real binary and the 30 s printer stall included.
 # The longer checks, each in a build directory of its own (CI runs them all):
 #   make test-sanitize   the tests again under AddressSanitizer and UBSan,
@@ -25,8 +26,15 @@ BENCH_ARGS ?=
 
 .PHONY: run test build configure program clean test-sanitize test-soak fuzz bench check-decimal check-json-value install
 
+# make test stops at configure time when a package the tests need is
+# missing (and names it); make run only says that the tests are left out.
+REQUIRE_TESTS ?= OFF
+# The set-up build keeps line tables only (-g1: backtraces and profiles
+# still name file and line), which takes a third off the first build; the
+# longer checks below build with full debug information.
 configure:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+	  -DLCLADDER_REQUIRE_TESTS=$(REQUIRE_TESTS) >/dev/null
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -35,10 +43,17 @@ build: configure
 program: configure
 	cmake --build $(BUILD) -j $(JOBS) --target lcladder
 
+# The printouts of a first try go to a file in the build folder instead of
+# a printer that may not be there; LCLADDER_PRINTER from the environment
+# (a real printer, another file) wins.
+LCLADDER_PRINTER ?= $(abspath $(BUILD))/printout.prn
 run: program
-	./$(BUILD)/lcladder
+	@echo "lcladder: printouts go to $(LCLADDER_PRINTER)" \
+	  "(for a printer: LCLADDER_PRINTER=/dev/usb/lp0 make run)" >&2
+	@LCLADDER_PRINTER='$(LCLADDER_PRINTER)' $(BUILD)/lcladder
 
 # A build without GoogleTest has no tests: that fails here rather than passing.
+test: REQUIRE_TESTS = ON
 test: build
 	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 

@@ -15,6 +15,10 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+#include <regex>
+#include <sstream>
+
+#include "command_run.h"
 
 #include "export/number_text.h"
 
@@ -63,3 +67,44 @@ TEST(JsonValue, DoublesAndValuesThatAreNoNumbers) {
 }
 
 } // namespace
+
+TEST(NegativeZero, NoNumberIsWrittenAsMinusZero) {
+    using ladder::Precision;
+    const struct {
+        const char* printed;
+        const char* written;
+    } fixed[] = {{"-0.0000", "0.0000"}, {"-0.00", "0.00"}, {"-0", "0"}, {"-0.0000E+00", "0.0000E+00"},
+                 {"-0.0001", "-0.0001"}, {"-1.0000E-300", "-1.0000E-300"}, {"-5", "-5"}, {"0.00", "0.00"},
+                 {"-", "-"}, {"", ""}};
+    for (const auto& c : fixed) EXPECT_EQ(exports::withoutNegativeZero(c.printed), c.written) << c.printed;
+    for (Precision p : {Precision::Single, Precision::Double}) {
+        EXPECT_EQ(exports::shortestText(-0.0, p), "0");
+        EXPECT_EQ(exports::exponentText(-0.0, p), "0e+00");
+    }
+}
+
+TEST(NegativeZero, NoDesignOutputShowsMinusZero) {
+    // Equal resistors (an insertion loss of exactly nothing), figures of
+    // nothing, and sweeps through every writer.
+    const std::vector<std::string> designs[] = {
+        {"-n", "3", "--rs", "50", "--rl", "50", "--fc", "1M"},
+        {"-n", "4", "--ripple", "0.5", "--rs", "50", "--rl", "50", "--fc", "1M", "--stop", "3M"},
+        {"--highpass", "-n", "5", "--rl", "600", "--fc", "300"},
+        {"--bandpass", "-n", "3", "--ripple", "0.1", "--rs", "50", "--rl", "50", "--f1", "9M", "--f2", "11M"},
+        {"--response", "elliptic", "-n", "4", "--ripple", "0.1", "--stop", "1.5M", "--rs", "50", "--rl", "50", "--fc",
+         "1M"},
+    };
+    const std::regex minusZero(R"((^|[^\w.])-0(\.0*)?([eE][+-]?\d+)?(?![\d.]))");
+    for (const auto& design : designs) {
+        for (const char* format : {"text", "json", "csv", "spice", "response", "svg", "touchstone", "plot"}) {
+            std::vector<std::string> args{"design"};
+            args.insert(args.end(), design.begin(), design.end());
+            args.insert(args.end(), {"--format", format});
+            const command::Result r = command::run(args);
+            ASSERT_EQ(r.status, 0) << r.err;
+            std::istringstream lines(r.out);
+            for (std::string line; std::getline(lines, line);)
+                EXPECT_FALSE(std::regex_search(line, minusZero)) << format << ": " << line;
+        }
+    }
+}

@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include "command_run.h"
 
 namespace {
 
@@ -50,4 +54,40 @@ TEST(PackageFiles, TheLicenceIsMitOfTheAuthors) {
     const std::string licence = contents(kSource + "/LICENSE");
     EXPECT_TRUE(licence.starts_with("MIT License\n")) << licence.substr(0, 80);
     EXPECT_NE(licence.find("Copyright (c) 2026 the lcladder authors"), std::string::npos);
+}
+
+TEST(PackageFiles, EveryDesignExampleOfTheReadmeRunsAndWritesWhatItsFileNameSays) {
+    // The indented example lines, joined where one ends in a backslash; the
+    // output goes to standard output instead of the file or the pipe named.
+    const std::string readme = std::regex_replace(contents(kSource + "/README.md"), std::regex(" \\\\\n +"), " ");
+    std::istringstream lines(readme);
+    int ran = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("    lcladder design ", 0) != 0 || line.find("FILE") != std::string::npos) continue;
+        std::smatch file;
+        const bool named = std::regex_search(line, file, std::regex(R"( -o (\S+))"));
+        std::string command = line.substr(0, line.find(" |"));
+        command = std::regex_replace(command, std::regex(R"( -o \S+)"), "");
+        std::istringstream words(command);
+        std::vector<std::string> args;
+        for (std::string w; words >> w;) args.push_back(w);
+        args.erase(args.begin()); // the program's name
+        const command::Result r = command::run(args);
+        EXPECT_EQ(r.status, 0) << line << "\n" << r.err;
+        EXPECT_FALSE(r.out.empty()) << line;
+        ++ran;
+        // lpf, hpf, bpf, bsf: the filter the file holds.
+        if (!named || file[1].str().size() < 3 || file[1].str().substr(1, 2) != "pf") continue;
+        const char kind = file[1].str()[0];
+        const std::string type = kind == 'l' ? "lowpass" : kind == 'h' ? "highpass" : "bandpass";
+        if (line.find("--format json") != std::string::npos) {
+            EXPECT_EQ(nlohmann::json::parse(r.out)["design"]["type"], type) << line;
+        } else {
+            EXPECT_EQ(line.find(kind == 'l' ? "--highpass" : "--lowpass"), std::string::npos) << line;
+            if (kind == 'b') {
+                EXPECT_NE(line.find("--bandpass"), std::string::npos) << line;
+            }
+        }
+    }
+    EXPECT_GE(ran, 10);
 }

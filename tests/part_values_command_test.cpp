@@ -50,15 +50,20 @@ TEST(PartValuesCommand, RefusalsExitTwoWithTheirMessage) {
         {{"--tolerance", "1", "--seed", "-1"}, "lcladder design: malformed number for --seed: '-1'"},
         {{"--tolerance", "1", "--threads", "0"}, "lcladder: --threads: Value 0 not in range 1 to 256"},
         {{"--threads", "4"},
-         "lcladder design: --trials, --seed, --threads, --max-ripple and --min-attenuation need --tolerance, "
-         "--tolerance-l or --tolerance-c"},
+         "lcladder design: --trials, --seed, --threads and the yield criteria (--max-ripple, --min-attenuation, "
+         "--max-loss-at-fc, --min-return-loss) need --tolerance, --tolerance-l or --tolerance-c"},
         {{"--tolerance", "1", "--max-ripple", "x"}, "lcladder design: malformed number for --max-ripple: 'x'"},
+        {{"--tolerance", "1", "--max-loss-at-fc", "0.5x"}, "lcladder design: malformed number for --max-loss-at-fc: '0.5x'"},
+        {{"--tolerance", "1", "--min-return-loss", ""}, "lcladder design: malformed number for --min-return-loss: ''"},
+        {{"--max-loss-at-fc", "1"},
+         "lcladder design: --trials, --seed, --threads and the yield criteria (--max-ripple, --min-attenuation, "
+         "--max-loss-at-fc, --min-return-loss) need --tolerance, --tolerance-l or --tolerance-c"},
         {{"--tolerance", "1", "--min-attenuation", "40"}, "lcladder design: --min-attenuation needs --stop"},
         {{"--tolerance", "1", "--stop", "2M", "--min-attenuation", "4O"},
          "lcladder design: malformed number for --min-attenuation: '4O'"},
         {{"--trials", "100"},
-         "lcladder design: --trials, --seed, --threads, --max-ripple and --min-attenuation need --tolerance, "
-         "--tolerance-l or --tolerance-c"},
+         "lcladder design: --trials, --seed, --threads and the yield criteria (--max-ripple, --min-attenuation, "
+         "--max-loss-at-fc, --min-return-loss) need --tolerance, --tolerance-l or --tolerance-c"},
     };
     for (const auto& c : cases) {
         const command::Result r = command::run(designArgs(c.extra));
@@ -261,6 +266,44 @@ TEST(PartValuesCommand, NgspiceReproducesTheChosenLaddersKeyFigures) {
             EXPECT_NEAR(atStop.lossDb[0], figures["attenuation_at_stop_db"].get<double>(), 1e-4);
         }
     }
+}
+
+TEST(PartValuesCommand, ATrialPassesWhenItMeetsEveryCriterionGiven) {
+    // The passed counts of each criterion alone and of both together: both
+    // can pass no more trials than either alone, and no fewer than the two
+    // counts overlap at least; a bound that every trial or none meets
+    // passes all or none.
+    const auto passed = [](Args criteria) {
+        Args args{"--tolerance", "5", "--trials", "2000", "--format", "json"};
+        args.insert(args.end(), criteria.begin(), criteria.end());
+        const command::Result r = command::run(designArgs(args));
+        EXPECT_EQ(r.status, 0) << r.err;
+        const nlohmann::json y = nlohmann::json::parse(r.out)["variants"][0]["tolerance"]["yield"];
+        EXPECT_LE(y["low"].get<double>(), y["share"].get<double>());
+        EXPECT_LE(y["share"].get<double>(), y["high"].get<double>());
+        return y["passed"].get<long>();
+    };
+    const long loss = passed({"--max-loss-at-fc", "0.55"});
+    const long returnLoss = passed({"--min-return-loss", "9"});
+    const long both = passed({"--max-loss-at-fc", "0.55", "--min-return-loss", "9"});
+    EXPECT_GT(loss, 0);
+    EXPECT_LT(loss, 2000);
+    EXPECT_GT(returnLoss, 0);
+    EXPECT_LT(returnLoss, 2000);
+    EXPECT_LE(both, std::min(loss, returnLoss));
+    EXPECT_GE(both, loss + returnLoss - 2000);
+    EXPECT_LT(both, std::min(loss, returnLoss)) << "the two criteria fail different trials";
+    EXPECT_EQ(passed({"--max-loss-at-fc", "100"}), 2000);
+    EXPECT_EQ(passed({"--min-return-loss", "1000"}), 0);
+    EXPECT_EQ(passed({"--max-ripple", "100", "--min-return-loss", "1000"}), 0);
+    // The text names every criterion.
+    const command::Result text = command::run(designArgs(
+        {"--tolerance", "5", "--trials", "100", "--max-loss-at-fc", "0.5", "--min-return-loss", "15"}));
+    EXPECT_NE(text.out.find("  Yield (loss at Fc <= 0.5 dB, return loss >= 15 dB): "), std::string::npos)
+        << text.out;
+    EXPECT_NE(text.out.find("  Over the trials, percentile       1st           50th (median) 99th\n"),
+              std::string::npos)
+        << text.out;
 }
 
 TEST(PartValuesCommand, TextKeepsTheDialoguesBlocksAndAddsOneAfter) {

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <regex>
+#include <set>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -223,11 +225,153 @@ TEST(SvgPlot, ValidXmlThatRendersTheLossThroughThreeDbAtFc) {
     }
 }
 
+TEST(SvgPlot, ALongTitleFitsThePictureAndTheMarkerLabelsStayAboveTheCurves) {
+    ASSERT_TRUE(judge::available("rsvg-convert"));
+    judge::ScratchDir dir;
+    const CommandRun run = design({"--bandpass", "-n", "5", "--ripple", "0.5", "--rs", "50", "--rl", "75", "--f1",
+                                   "9M", "--f2", "11M", "--ql", "100", "--qc", "300", "--format", "svg"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string svg = dir.write("plot.svg", run.out);
+    dir.write("where.py", "import xml.etree.ElementTree as E\n"
+                          "root = E.parse('" + svg + "').getroot()\n"
+                          "ns = '{http://www.w3.org/2000/svg}'\n"
+                          "lines = {e.get('id'): e for e in root.iter(ns + 'line') if e.get('id')}\n"
+                          "print(lines['marker-fc'].get('x1'))\n");
+    ASSERT_EQ(judge::run(std::string(judge::python()) + " " + dir.file("where.py") + " > " + dir.file("where.txt")), 0);
+    const int f0Column = static_cast<int>(std::lround(std::stod(dir.read("where.txt"))));
+    ASSERT_EQ(judge::run("rsvg-convert -f png -o " + dir.file("plot.png") + " " + svg), 0);
+    ASSERT_EQ(judge::run(std::string(judge::python()) + " " + dir.write("png.py", kPngScript) + " " +
+                         dir.file("plot.png") + " 1:000000 798:000000 " + std::to_string(f0Column) + ":ff8000 > " +
+                         dir.file("columns.txt")),
+              0);
+    std::istringstream in(dir.read("columns.txt"));
+    int width = 0, height = 0;
+    in >> width >> height;
+    std::vector<int> left, right, marker;
+    for (std::vector<int>* rows : {&left, &right, &marker})
+        for (int y; in >> y && y >= 0;) rows->push_back(y);
+    // No title text reaches the picture's left or right edge.
+    for (int y : left) EXPECT_GE(y, 55) << "title text at the left edge, row " << y;
+    for (int y : right) EXPECT_GE(y, 55) << "title text at the right edge, row " << y;
+    // The f0 label is drawn above the loss panel (its top at row 60).
+    bool labelAbove = false;
+    for (int y : marker) labelAbove |= y >= 44 && y < 59;
+    EXPECT_TRUE(labelAbove);
+    // The title is the whole design title, in lines.
+    EXPECT_NE(run.out.find("id=\"title-2\""), std::string::npos);
+}
+
+// The points attribute of the polyline with the id (a regular expression
+// over a picture's text recurses too deep for the sanitizers' stack).
+std::string polylinePoints(const std::string& svg, const std::string& id) {
+    const size_t element = svg.find("id=\"" + id + "\"");
+    if (element == std::string::npos) return "";
+    const size_t from = svg.find(" points=\"", element);
+    if (from == std::string::npos) return "";
+    const size_t start = from + 9;
+    return svg.substr(start, svg.find('"', start) - start);
+}
+
+TEST(SvgPlot, ThePassBandDetailShowsTheRippleThatTheFullScaleCannot) {
+    // The loss curve's height in pixels over the pass band (up to Fc) on
+    // the full scale and in the detail panel: 0.5 dB of ripple is a pixel
+    // or two on 120 dB and most of the detail's height.
+    const CommandRun run = design({"-n", "5", "--ripple", "0.5", "--rs", "50", "--rl", "50", "--fc", "1M", "--stop",
+                                   "2M", "--format", "svg"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto heightInPassBand = [&](const std::string& id) {
+        std::istringstream points(polylinePoints(run.out, id));
+        double low = 1e9, high = -1e9;
+        for (std::string p; points >> p;) {
+            const double x = std::stod(p.substr(0, p.find(','))), y = std::stod(p.substr(p.find(',') + 1));
+            if (x > 400) break; // Fc is at the middle of two decades either side
+            low = std::min(low, y), high = std::max(high, y);
+        }
+        return high - low;
+    };
+    EXPECT_LT(heightInPassBand("loss-1"), 3);
+    EXPECT_GT(heightInPassBand("detail-1"), 20);
+}
+
+TEST(SvgPlot, TheGroupDelayIsSmoothWhereItChangesFast) {
+    // A narrow band swept over two decades (two of 201 points in the band)
+    // and a sharp Chebyshev edge: points are added where the delay jumps,
+    // so that no step of its curve is more than a few pixels of the panel.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--bandpass", "-n", "8", "--ripple", "0.5", "--rs", "50", "--rl", "50", "--f1",
+                                   "10.6M", "--f2", "10.8M", "--from", "1M", "--to", "100M", "--format", "svg"},
+          std::vector<std::string>{"-n", "9", "--ripple", "1", "--rs", "50", "--rl", "50", "--fc", "1M", "--format",
+                                   "svg"}}) {
+        const CommandRun run = design(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::string list = polylinePoints(run.out, "delay-1");
+        ASSERT_FALSE(list.empty());
+        std::istringstream points(list);
+        double previous = -1, largestStep = 0;
+        for (std::string p; points >> p;) {
+            const double y = std::stod(p.substr(p.find(',') + 1));
+            if (previous >= 0) largestStep = std::max(largestStep, std::fabs(y - previous));
+            previous = y;
+        }
+        EXPECT_LT(largestStep, 6) << args[0];
+    }
+}
+
 // The plot's lines as code points: a braille cell and a box line are one column each.
 size_t columns(const std::string& line) {
     size_t n = 0;
     for (unsigned char c : line) n += (c & 0xC0) != 0x80;
     return n;
+}
+
+TEST(TerminalPlot, TheAsciiLegendExplainsEveryMarkTheAxisStopsAt120DbAndThePassBandHasADetail) {
+    const std::vector<std::vector<std::string>> designs = {
+        {"-n", "5", "--ripple", "0.5", "--rs", "50", "--rl", "100", "--fc", "1M", "--ql", "20", "--stop", "2M"},
+        {"-n", "7", "--ripple", "0.5", "--rs", "50", "--rl", "50", "--fc", "1M", "--ql", "5"},
+        {"--bandpass", "-n", "4", "--rs", "50", "--rl", "50", "--f1", "9M", "--f2", "11M"},
+        {"--highpass", "-n", "3", "--rl", "600", "--fc", "300", "--from", "1", "--to", "1000"},
+    };
+    setenv("LC_ALL", "C", 1);
+    for (std::vector<std::string> args : designs) {
+        args.insert(args.end(), {"--format", "plot"});
+        const CommandRun run = design(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        std::istringstream lines(run.out);
+        std::vector<std::string> all;
+        for (std::string line; std::getline(lines, line);) all.push_back(line);
+        ASSERT_GE(all.size(), 4u);
+        const std::string legend = all.back();
+        std::set<char> marks;
+        double deepest = 0, deepestDetail = 0;
+        bool detail = false; // below the pass-band divider
+        int detailRows = 0;
+        for (size_t i = 1; i + 3 < all.size(); ++i) {
+            const std::string& line = all[i];
+            if (line.find("+ pass band, dB --") != std::string::npos) {
+                detail = true;
+                continue;
+            }
+            detailRows += detail;
+            const size_t frame = line.find_first_of("|+");
+            ASSERT_NE(frame, std::string::npos) << line;
+            for (char c : line.substr(frame + 1))
+                if (c != ' ') marks.insert(c);
+            if (line[frame] == '+') {
+                double& d = detail ? deepestDetail : deepest;
+                d = std::max(d, std::stod(line.substr(0, frame)));
+            }
+        }
+        for (char mark : marks)
+            EXPECT_NE(legend.find(std::string(", ") + mark + " "), std::string::npos)
+                << "'" << mark << "' is not in the legend: " << legend;
+        EXPECT_LE(deepest, 120) << run.out;
+        // The pass-band detail: a few dB at most, where the ripple shows.
+        EXPECT_TRUE(detail) << run.out;
+        EXPECT_EQ(detailRows, 5) << run.out;
+        EXPECT_GT(deepestDetail, 0) << run.out;
+        EXPECT_LE(deepestDetail, 5) << run.out;
+    }
+    unsetenv("LC_ALL");
 }
 
 TEST(TerminalPlot, FitsTheScreenInAsciiAndBraille) {

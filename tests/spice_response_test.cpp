@@ -175,7 +175,9 @@ std::string lossyBenches(const std::string& netlist, int variant, const analysis
             std::istringstream fields(line);
             std::string word, rebuilt;
             for (int i = 0; fields >> word; ++i) {
-                if (i == 0 || word == "src" || word == "in" || word == "out" || word == name) word += tag;
+                if (i == 0 || word == "src" || word == "in" || word == "out" || word == "s21" || word == "VLOAD" ||
+                    word == name)
+                    word += tag;
                 rebuilt += (i ? " " : "") + word;
             }
             out += rebuilt + "\n";

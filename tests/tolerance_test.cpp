@@ -122,6 +122,34 @@ TEST(Yield, WilsonIntervalMatchesClosedFormsAndScipy) {
     }
 }
 
+TEST(Yield, TheIntervalHoldsTheShareExactlyAtEveryEdge) {
+    const struct {
+        uint64_t k, n;
+    } cases[] = {{0, 1}, {1, 1}, {0, 1000}, {1000, 1000}, {1, 1000}, {999, 1000}, {0, 10000000},
+                 {10000000, 10000000}, {9999999, 10000000}, {1, 3}, {2, 3}, {7, 7}, {0, 7}};
+    for (const auto& c : cases) {
+        const Yield y = wilsonYield(c.k, c.n);
+        SCOPED_TRACE(std::to_string(c.k) + " of " + std::to_string(c.n));
+        EXPECT_LE(y.low, y.share);
+        EXPECT_LE(y.share, y.high);
+        EXPECT_GE(y.low, 0.0);
+        EXPECT_LE(y.high, 1.0);
+        if (c.k == 0) {
+            EXPECT_EQ(y.low, 0.0);
+        }
+        if (c.k == c.n) {
+            EXPECT_EQ(y.high, 1.0);
+        }
+        if (c.k > 0 && c.k < c.n) {
+            EXPECT_TRUE(y.low < y.share && y.share < y.high);
+        }
+    }
+    // One trial: the closed forms n / (n + z^2) and z^2 / (n + z^2) at n = 1.
+    constexpr double z2 = 1.959963984540054 * 1.959963984540054;
+    EXPECT_NEAR(wilsonYield(1, 1).low, 1 / (1 + z2), 1e-12);
+    EXPECT_NEAR(wilsonYield(0, 1).high, z2 / (1 + z2), 1e-12);
+}
+
 namespace {
 
 // Figures with known distributions: the relative deviation of L1 (uniform

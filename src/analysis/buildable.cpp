@@ -47,10 +47,12 @@ BuildReport buildDesign(ladder::Design& design, const BuildRequest& request, con
                 f[3] = k.minReturnLossDb;
                 if (k.attenuationAtStopDb) f[4] = *k.attenuationAtStopDb;
             };
-            if (request.maxRippleDb || request.minAttenuationDb) {
-                const auto maxRipple = request.maxRippleDb, minAttenuation = request.minAttenuationDb;
-                mc.meets = [maxRipple, minAttenuation](const double* f) {
-                    return (!maxRipple || f[2] <= *maxRipple) && (!minAttenuation || f[4] >= *minAttenuation);
+            if (request.anyCriterion()) {
+                mc.meets = [request](const double* f) {
+                    return (!request.maxRippleDb || f[2] <= *request.maxRippleDb) &&
+                           (!request.minAttenuationDb || f[4] >= *request.minAttenuationDb) &&
+                           (!request.maxLossAtFcDb || f[0] <= *request.maxLossAtFcDb) &&
+                           (!request.minReturnLossDb || f[3] >= *request.minReturnLossDb);
                 };
             }
             v.tolerance = runMonteCarlo(ladder, mc);

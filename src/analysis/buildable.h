@@ -23,6 +23,11 @@ struct BuildRequest {
     unsigned threads = 1;
     std::optional<double> maxRippleDb;
     std::optional<double> minAttenuationDb;
+    std::optional<double> maxLossAtFcDb;
+    std::optional<double> minReturnLossDb;
+
+    // A trial passes when it meets every criterion given.
+    bool anyCriterion() const { return maxRippleDb || minAttenuationDb || maxLossAtFcDb || minReturnLossDb; }
 
     bool anySeries() const { return series.inductors || series.capacitors; }
     bool anything() const { return anySeries() || tolerances; }

@@ -226,13 +226,14 @@ KeyFigures keyFigures(const Ladder& l, const FigureRequest& r, const PartLosses&
     // The 3 dB point is sought on the first branch: the upper side of a
     // band-pass, the lower of a band-stop.
     const bool searchUpper = r.filter != FilterKind::BandStop;
-    std::vector<Sample> searched;
-    // The loss peaks of the searched branch: sample, place and height.
+    // A loss peak of a branch: sample, place and height.
     struct Peak {
         size_t sample;
         double phi, lossDb;
     };
-    std::vector<Peak> peaks;
+    // The samples and loss peaks of each branch (0 upper, 1 lower).
+    std::vector<Sample> branchSamples[2];
+    std::vector<Peak> branchPeaks[2];
 
     double passMin = kMaxLossDb, largestPeak = -kMaxLossDb, returnMin = kMaxLossDb;
     // A band-pass's branches meet at its centre; a band-stop's middles (0 Hz
@@ -292,9 +293,9 @@ KeyFigures keyFigures(const Ladder& l, const FigureRequest& r, const PartLosses&
             } else {
                 largestPeak = std::max(largestPeak, height);
             }
-            if (upper == searchUpper) peaks.push_back({i, e.at, height});
+            branchPeaks[upper ? 0 : 1].push_back({i, e.at, height});
         }
-        if (upper == searchUpper) searched = s;
+        branchSamples[upper ? 0 : 1] = s;
     }
     if (joined && middleFalls[0] && middleFalls[1])
         largestPeak = std::max({largestPeak, middleHeight[0], middleHeight[1]});
@@ -308,44 +309,46 @@ KeyFigures keyFigures(const Ladder& l, const FigureRequest& r, const PartLosses&
     const double level = passMin + 3.01;
     // A power well above the level's is below it in dB without a logarithm.
     const double clearlyBelow = std::pow(10.0, -level / 10) * (1 + 1e-9);
-    const auto excess = [&](double x) { return probe.lossDb(frequencyAtVariable(r, x, searchUpper)) - level; };
-    const auto excessOf = [&](double power) { return power > clearlyBelow ? -1.0 : powerRatioDb(power) - level; };
-    const auto crossing = [&](double below, double x, double excessAtX) {
-        return frequencyAtVariable(r, rootBetween(excess, below, excess(below), x, excessAtX), searchUpper);
-    };
-    if (excessOf(searched[0].power.transmitted) >= 0) {
+    const auto threeDbPoint = [&](bool upper) -> double {
+        const std::vector<Sample>& searched = branchSamples[upper ? 0 : 1];
+        const std::vector<Peak>& peaks = branchPeaks[upper ? 0 : 1];
+        const auto excess = [&](double x) { return probe.lossDb(frequencyAtVariable(r, x, upper)) - level; };
+        const auto excessOf = [&](double power) { return power > clearlyBelow ? -1.0 : powerRatioDb(power) - level; };
+        const auto crossing = [&](double below, double x, double excessAtX) {
+            return frequencyAtVariable(r, rootBetween(excess, below, excess(below), x, excessAtX), upper);
+        };
         // Already at the middle: the centre of a band-pass; none where the
         // middle is 0 Hz or infinity.
-        k.f3dbHz = r.filter == FilterKind::BandPass ? r.fcHz : 0;
-        return k;
-    }
-    size_t firstPeak = 0;
-    for (size_t i = 1; i < searched.size(); ++i) {
-        const double from = searched[i - 1].phi, to = searched[i].phi, below = searched[i - 1].x;
-        while (firstPeak < peaks.size() && peaks[firstPeak].sample + 1 < i) ++firstPeak;
-        for (size_t j = firstPeak; j < peaks.size() && peaks[j].sample <= i; ++j) {
-            const Peak& p = peaks[j];
-            if (p.phi > from && p.phi < to && p.lossDb >= level) {
-                k.f3dbHz = crossing(below, std::sin(p.phi), p.lossDb - level);
-                return k;
+        if (excessOf(searched[0].power.transmitted) >= 0) return r.filter == FilterKind::BandPass ? r.fcHz : 0.0;
+        size_t firstPeak = 0;
+        for (size_t i = 1; i < searched.size(); ++i) {
+            const double from = searched[i - 1].phi, to = searched[i].phi, below = searched[i - 1].x;
+            while (firstPeak < peaks.size() && peaks[firstPeak].sample + 1 < i) ++firstPeak;
+            for (size_t j = firstPeak; j < peaks.size() && peaks[j].sample <= i; ++j) {
+                const Peak& p = peaks[j];
+                if (p.phi > from && p.phi < to && p.lossDb >= level) return crossing(below, std::sin(p.phi), p.lossDb - level);
             }
+            const double e = excessOf(searched[i].power.transmitted);
+            if (e >= 0) return crossing(below, searched[i].x, e);
         }
-        const double e = excessOf(searched[i].power.transmitted);
-        if (e >= 0) {
-            k.f3dbHz = crossing(below, searched[i].x, e);
-            return k;
+        // Beyond the band's edge the search steps on by 1 % at a time.
+        double before = 1;
+        for (int step = 1; step <= 1400; ++step) {
+            const double x = std::pow(1.01, step);
+            const double e = excessOf(probe.at(frequencyAtVariable(r, x, upper)).transmitted);
+            if (e >= 0) return crossing(before, x, e);
+            before = x;
         }
-    }
-    // Beyond the band's edge the search steps on by 1 % at a time.
-    double before = 1;
-    for (int step = 1; step <= 1400; ++step) {
-        const double x = std::pow(1.01, step);
-        const double e = excessOf(probe.at(frequencyAtVariable(r, x, searchUpper)).transmitted);
-        if (e >= 0) {
-            k.f3dbHz = crossing(before, x, e);
-            return k;
-        }
-        before = x;
+        return 0;
+    };
+    k.f3dbHz = threeDbPoint(searchUpper);
+    // A band has an edge on each side: the other one is sought the same way
+    // (lossy parts make the two sides differ from f0^2 / f).
+    if (hasTwoBranches(r.filter)) {
+        k.band = true;
+        const double other = threeDbPoint(!searchUpper);
+        k.f3dbLowHz = searchUpper ? other : k.f3dbHz;
+        k.f3dbHighHz = searchUpper ? k.f3dbHz : other;
     }
     return k;
 }

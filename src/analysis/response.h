@@ -114,6 +114,11 @@ struct KeyFigures {
     // lower one of a band-stop); 0 if it never does, or if the loss is at
     // that level already where the search starts at 0 Hz or infinity.
     double f3dbHz = 0;
+    // A band's 3.01 dB points on both sides of it (0 where one is not
+    // reached, and for low- and high-pass).
+    bool band = false;
+    double f3dbLowHz = 0;
+    double f3dbHighHz = 0;
     // The largest local maximum of the loss inside the pass band above the
     // pass-band minimum (0 for a loss that only rises, as in Butterworth).
     double rippleDb = 0;

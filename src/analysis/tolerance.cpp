@@ -72,8 +72,10 @@ Yield wilsonYield(uint64_t passed, uint64_t trials) {
     const double centre = (p + z * z / (2 * n)) / (1 + z * z / n);
     const double half = z / (1 + z * z / n) * std::sqrt(p * (1 - p) / n + z * z / (4 * n * n));
     y.share = p;
-    y.low = std::clamp(centre - half, 0.0, 1.0);
-    y.high = std::clamp(centre + half, 0.0, 1.0);
+    // The interval always holds the share; rounding must not put an edge
+    // (1 - 1e-16 for every trial passing) on the wrong side of it.
+    y.low = passed == 0 ? 0.0 : std::clamp(centre - half, 0.0, p);
+    y.high = passed == trials ? 1.0 : std::clamp(centre + half, p, 1.0);
     return y;
 }
 

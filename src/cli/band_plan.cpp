@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "cli/engineering_number.h"
+#include "cli/prefix_slip.h"
 
 using ladder::Band;
 
@@ -19,6 +20,7 @@ struct Refused {
 };
 
 double frequency(const std::optional<std::string>& text, const char* option, const char* name) {
+    if (auto slip = prefixSlip(*text, {"hz"})) throw Refused{*slip};
     const NumberReading reading = readEngineeringReal(*text, {"hz"});
     if (reading.fault != NumberFault::None) throw Refused{numberRefusal(reading.fault, option, *text)};
     const std::optional<float> value = reading.value;

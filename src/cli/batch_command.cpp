@@ -23,6 +23,7 @@
 #include "cli/batch_signals.h"
 #include "cli/line_words.h"
 #include "cli/message_text.h"
+#include "cli/design_help.h"
 #include "cli/plain_line.h"
 #include "export/csv_writer.h"
 #include "export/json_writer.h"
@@ -198,7 +199,9 @@ BatchLineResult BatchLineDesigner::design(const std::string& line, long lineNumb
             if (p.format->count() > 0 || p.output->count() > 0)
                 error = "--format and --output are the batch's own, not a line's";
         } catch (const CLI::ParseError& e) {
-            error = parseErrorText(e, p.app);
+            // An unknown option is named before a missing one, as on the command line.
+            const std::optional<std::string> stray = strayDesignWords(p.app, lineWords(line));
+            error = stray ? *stray : parseErrorText(e, p.app);
         }
         options = &p.options;
     }

@@ -14,6 +14,7 @@
 #include "cli/batch_command.h"
 #include "cli/engineering_number.h"
 #include "cli/message_text.h"
+#include "cli/design_help.h"
 
 namespace {
 
@@ -147,6 +148,17 @@ int runCommandLine(const std::vector<std::string>& args, CommandOutput& io) {
     CLI::Option* batch = parser.batch;
     CLI::Option* threadsOption = parser.threadsOption;
 
+    useDesignHelp(*design);
+    // An unknown option is named before any missing one; help asked for wins.
+    const bool helpAsked = std::find_if(args.begin(), args.end(), [](const std::string& w) {
+                               return w == "-h" || w == "--help";
+                           }) != args.end();
+    if (!args.empty() && args.front() == "design" && !helpAsked) {
+        if (auto stray = strayDesignWords(*design, std::vector<std::string>(args.begin() + 1, args.end()))) {
+            io.err << "lcladder: " << printableText(*stray) << "\nTry 'lcladder design --help'.\n";
+            return 2;
+        }
+    }
     // CLI11 reads the words from the end of a vector.
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {

@@ -18,6 +18,7 @@
 #include "cli/engine_design.h"
 #include "cli/engineering_number.h"
 #include "cli/message_text.h"
+#include "cli/prefix_slip.h"
 #include "cli/response_options.h"
 #include "console/run_time_error.h"
 #include "export/csv_writer.h"
@@ -34,6 +35,7 @@
 #include "synthesis/order_search.h"
 #include "export/svg_plot.h"
 #include "export/terminal_plot.h"
+#include "ladder/same_ladder.h"
 
 namespace {
 
@@ -44,6 +46,7 @@ struct Refusal {
 
 float realOption(const std::optional<std::string>& text, const char* option,
                  std::initializer_list<std::string_view> units) {
+    if (auto slip = prefixSlip(*text, units)) throw Refusal{*slip};
     const NumberReading reading = readEngineeringReal(*text, units);
     if (reading.fault != NumberFault::None) throw Refusal{numberRefusal(reading.fault, option, *text)};
     return reading.value;
@@ -233,9 +236,25 @@ OrderPick pickOrder(const DesignOptions& o, const ResponseChoice& c) {
                       stopHz, choice.bestDb);
         throw Refusal{text};
     }
-    std::snprintf(text, sizeof text, "Order %d: the smallest with %.6g dB at %.6g Hz (it has %.4f dB)\n\n",
-                  choice.order, wanted, stopHz, choice.attenuationDb);
-    return {choice.order, text};
+    std::snprintf(text, sizeof text, "Order %d: the smallest with %.6g dB at %.6g Hz (it has %.4f dB)", choice.order,
+                  wanted, stopHz, choice.attenuationDb);
+    std::string note = text;
+    // An even elliptic ladder is the modified form, which reaches less than
+    // the classical one in a table; say so where that decided the order.
+    const int even = choice.order - 1;
+    if (c.response == synthesis::Response::Elliptic && choice.order % 2 == 1 && even >= 2) {
+        const double w = normalisedStop(place, stopHz);
+        const double classical = synthesis::classicalEllipticAttenuation(even, c.rippleDb, w);
+        if (classical >= wanted) {
+            request.order = even;
+            std::snprintf(text, sizeof text,
+                          "; order %d reaches %.4f dB in the form that equal resistors need, the classical "
+                          "order-%d form (%.4f dB) needs unequal resistors",
+                          even, synthesis::attenuationAt(request, w), even, classical);
+            note += text;
+        }
+    }
+    return {choice.order, note + "\n\n"};
 }
 
 EngineAnswers engineAnswersOf(const DesignOptions& o, const ResponseChoice& c, std::optional<int> order,
@@ -338,6 +357,12 @@ std::string formatted(const ladder::Design& d, const DesignOptions& o, const ana
             for (size_t v = 0; v < listed.size() && v < build->variants.size(); ++v) listed[v] = build->variants[v].exact;
         listing = exports::engineeringListing(listing, d, listed, charset);
     }
+    // The listings of the design command's own (band and engine designs;
+    // the others are the dialogue's blocks as they stand) say once that
+    // the second variant is the first ladder again.
+    const bool ownListing = d.summary.band || d.summary.response == "bessel" || d.summary.response == "elliptic";
+    if (ownListing && d.variants.size() == 2 && ladder::sameLadder(d.variants[0], d.variants[1]))
+        listing += "Variant 2 is the same ladder as variant 1.\n\n";
     return build ? listing + exports::partValuesText(d, *build, values) : listing;
 }
 

@@ -3,6 +3,8 @@
 // words, the variant number) are checked here, numbers later.
 #include "cli/design_options.h"
 
+#include <CLI/CLI.hpp>
+
 #include "cli/coupled_design.h"
 #include "cli/response_options.h"
 

@@ -5,9 +5,13 @@
 #include <optional>
 #include <string>
 
-#include <CLI/CLI.hpp>
 
 #include "cli/part_value_options.h"
+
+// The parser is CLI11's; only the units that add options include it.
+namespace CLI {
+class App;
+}
 
 struct DesignOptions {
     std::string filter = "lowpass"; // lowpass, highpass, bandpass, bandstop

@@ -3,6 +3,8 @@
 // double-precision design lists them.
 #include "cli/engine_design.h"
 
+#include "export/number_text.h"
+
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -19,13 +21,13 @@ namespace {
 std::string scientific(double value) {
     char text[32];
     std::snprintf(text, sizeof text, "%.4E", value);
-    return text;
+    return exports::withoutNegativeZero(text);
 }
 
 std::string plain(double value) {
     char text[32];
     std::snprintf(text, sizeof text, "%.6g", value);
-    return text;
+    return exports::withoutNegativeZero(text);
 }
 
 // The response and its figures, free of frequencies (what a band design

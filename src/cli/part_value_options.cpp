@@ -4,6 +4,8 @@
 // CLI11's, so that every refusal names the option and what it takes.
 #include "cli/part_value_options.h"
 
+#include <CLI/CLI.hpp>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -33,6 +35,11 @@ void addPartValueOptions(CLI::App& design, PartValueOptions& o) {
         ->type_name("DB");
     design.add_option("--min-attenuation", o.minAttenuation,
                       "yield: the share of trials with at least this attenuation at --stop")
+        ->type_name("DB");
+    design.add_option("--max-loss-at-fc", o.maxLossAtFc, "yield: the share of trials with at most this loss at Fc")
+        ->type_name("DB");
+    design.add_option("--min-return-loss", o.minReturnLoss,
+                      "yield: the share of trials with at least this return loss over the pass band")
         ->type_name("DB");
 }
 
@@ -113,9 +120,12 @@ analysis::BuildRequest read(const PartValueOptions& o, bool hasStop) {
         r.minAttenuationDb = realOption(*o.minAttenuation, "--min-attenuation", {"db"});
         if (*r.minAttenuationDb < 0) throw Refused{"--min-attenuation must not be negative"};
     }
-    if (!r.tolerances && (o.trials || o.seed || o.threads || o.maxRipple || o.minAttenuation))
-        throw Refused{"--trials, --seed, --threads, --max-ripple and --min-attenuation need --tolerance, "
-                      "--tolerance-l or --tolerance-c"};
+    if (o.maxLossAtFc) r.maxLossAtFcDb = realOption(*o.maxLossAtFc, "--max-loss-at-fc", {"db"});
+    if (o.minReturnLoss) r.minReturnLossDb = realOption(*o.minReturnLoss, "--min-return-loss", {"db"});
+    if (!r.tolerances &&
+        (o.trials || o.seed || o.threads || o.maxRipple || o.minAttenuation || o.maxLossAtFc || o.minReturnLoss))
+        throw Refused{"--trials, --seed, --threads and the yield criteria (--max-ripple, --min-attenuation, "
+                      "--max-loss-at-fc, --min-return-loss) need --tolerance, --tolerance-l or --tolerance-c"};
     return r;
 }
 

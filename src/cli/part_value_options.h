@@ -8,9 +8,13 @@
 #include <string>
 #include <variant>
 
-#include <CLI/CLI.hpp>
 
 #include "analysis/buildable.h"
+
+// The parser is CLI11's; only the units that add options include it.
+namespace CLI {
+class App;
+}
 
 struct PartValueOptions {
     std::optional<std::string> series, seriesL, seriesC;
@@ -19,10 +23,11 @@ struct PartValueOptions {
     std::optional<std::string> trials, seed;
     std::optional<std::string> threads; // from the command line's --threads
     std::optional<std::string> maxRipple, minAttenuation;
+    std::optional<std::string> maxLossAtFc, minReturnLoss;
 
     bool any() const {
         return series || seriesL || seriesC || retune || tolerance || toleranceL || toleranceC || trials || seed ||
-               maxRipple || minAttenuation;
+               maxRipple || minAttenuation || maxLossAtFc || minReturnLoss;
     }
     bool operator==(const PartValueOptions&) const = default;
 };

@@ -2,10 +2,14 @@
 // on Fc, or on the centre of a band (Fc/10 to 10 Fc), 201 points, log spaced.
 #include "cli/response_options.h"
 
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
 #include <cmath>
 
 #include "analysis/sweep.h"
 #include "cli/engineering_number.h"
+#include "cli/prefix_slip.h"
 
 namespace {
 
@@ -13,6 +17,7 @@ constexpr int kDefaultPoints = 201;
 constexpr double kMaxPoints = 100000;
 
 double number(const std::string& text, const char* option, std::initializer_list<std::string_view> units) {
+    if (auto slip = prefixSlip(text, units)) throw OptionRefusal{*slip};
     const NumberReading reading = readEngineeringReal(text, units);
     if (reading.fault != NumberFault::None) throw OptionRefusal{numberRefusal(reading.fault, option, text)};
     return reading.value;
@@ -49,6 +54,34 @@ void addResponseOptions(CLI::App& design, DesignOptions& o) {
         ->type_name("OHMS");
 }
 
+namespace {
+
+// The default sweep of a band design: log-symmetric about f0, out to where
+// the low-pass variable (f/f0 - f0/f) f0/bw reaches the point at which an
+// all-pole response of the order is about 60 dB down (at least 4, so that
+// the skirts show), and enough points for 60 of them inside the band.
+struct BandSweep {
+    double from = 0, to = 0;
+    int points = kDefaultPoints;
+};
+
+BandSweep bandSweep(const ladder::Band& band, int order, std::optional<double> stopHz) {
+    double reach = std::clamp(std::pow(10.0, 60.0 / (20.0 * std::max(order, 1))), 4.0, 100.0);
+    const double b = band.bw / band.f0;
+    // A stop-band frequency asked for is shown too, with room beyond it.
+    if (stopHz && *stopHz > 0)
+        reach = std::max(reach, 1.5 * std::fabs(*stopHz / band.f0 - band.f0 / *stopHz) / b);
+    const double ratio = (reach * b + std::sqrt(reach * reach * b * b + 4)) / 2; // f/f0 at that variable
+    BandSweep s;
+    s.from = band.f0 / ratio;
+    s.to = band.f0 * ratio;
+    const double inside = std::log(band.f2 / band.f1) / std::log(s.to / s.from);
+    if (inside > 0) s.points = static_cast<int>(std::min(kMaxPoints, std::ceil(60 / inside) + 1));
+    return s;
+}
+
+} // namespace
+
 ResponseSettings readResponseSettings(const DesignOptions& o, const ladder::Design& d, bool withSweep) {
     ResponseSettings s;
     s.losses = {quality(o.ql, "--ql"), quality(o.qc, "--qc")};
@@ -68,8 +101,11 @@ ResponseSettings readResponseSettings(const DesignOptions& o, const ladder::Desi
         points = static_cast<int>(n);
     }
     const double fc = d.summary.fc;
-    const double from = o.from ? frequency(*o.from, "--from") : fc / 10;
-    const double to = o.to ? frequency(*o.to, "--to") : fc * 10;
+    const BandSweep band = d.summary.band ? bandSweep(*d.summary.band, d.summary.order, s.stopHz) : BandSweep{};
+    const double from = o.from ? frequency(*o.from, "--from") : d.summary.band ? band.from : fc / 10;
+    const double to = o.to ? frequency(*o.to, "--to") : d.summary.band ? band.to : fc * 10;
+    // Enough points for the band's own detail, where the sweep is the default one.
+    if (d.summary.band && !o.points && !o.from && !o.to && !o.linear) points = std::max(points, band.points);
     if (from < 0) throw OptionRefusal{"--from must not be negative"};
     if (!(from < to)) throw OptionRefusal{"--from must be below --to"};
     if (from == 0 && !o.linear)

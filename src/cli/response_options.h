@@ -7,11 +7,15 @@
 #include <string>
 #include <vector>
 
-#include <CLI/CLI.hpp>
 
 #include "analysis/response.h"
 #include "cli/design_options.h"
 #include "ladder/design.h"
+
+// The parser is CLI11's; only the units that add options include it.
+namespace CLI {
+class App;
+}
 
 struct ResponseSettings {
     analysis::PartLosses losses;

@@ -22,7 +22,13 @@ std::string figuresText(const analysis::KeyFigures& k, int variant, const analys
     std::string text = "Variant " + std::to_string(variant) + " response, " + lossesText(losses) + ":\n";
     const bool band = request.filter == ladder::FilterKind::BandPass || request.filter == ladder::FilterKind::BandStop;
     text += line(band ? "Loss at the centre" : "Loss at Fc", fixedText(k.lossAtFcDb, 4) + " dB");
-    text += line("3.01 dB point", k.f3dbHz > 0 ? engineeringText(k.f3dbHz, "Hz") : "not reached");
+    const auto hz = [](double f) { return f > 0 ? engineeringText(f, "Hz") : std::string("not reached"); };
+    if (band) {
+        text += line("3.01 dB points", hz(k.f3dbLowHz) + " and " + hz(k.f3dbHighHz));
+        if (k.f3dbLowHz > 0 && k.f3dbHighHz > 0) text += line("3.01 dB bandwidth", hz(k.f3dbHighHz - k.f3dbLowHz));
+    } else {
+        text += line("3.01 dB point", hz(k.f3dbHz));
+    }
     text += line("Pass-band ripple", fixedText(k.rippleDb, 4) + " dB");
     text += line("Min. return loss", fixedText(k.minReturnLossDb, 4) + " dB");
     // High-pass and band-stop ladders have the middle of their pass band at

@@ -16,6 +16,7 @@
 
 #include "export/figures_json.h"
 #include "export/number_text.h"
+#include "ladder/same_ladder.h"
 #include "export/part_values_json.h"
 
 namespace exports {
@@ -91,7 +92,8 @@ public:
     void number(double value) {
         comma();
         char* at = room(32);
-        size_ = static_cast<size_t>(jsonNumberText(at, value, precision_) - out_.data());
+        // + 0.0: no value is written as -0.
+        size_ = static_cast<size_t>(jsonNumberText(at, value + 0.0, precision_) - out_.data());
     }
     void optionalNumber(const std::optional<double>& value) { value ? number(*value) : null(); }
     // A double of the analysis, as its dump() would write it.
@@ -265,6 +267,8 @@ std::string designText(const Design& d, const std::vector<analysis::KeyFigures>&
         const Ladder& l = d.variants[i];
         w.open('{');
         w.key("number").integer(static_cast<long>(i + 1));
+        // A second variant that is the first ladder again says so.
+        if (i > 0 && sameLadder(l, d.variants[0])) w.key("same_as").integer(1);
         w.key("source");
         writeEnd(w, l.source);
         w.key("load");

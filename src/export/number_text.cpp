@@ -17,6 +17,7 @@ namespace {
 
 std::string toChars(double value, ladder::Precision precision, std::chars_format format) {
     if (!std::isfinite(value)) value = 0;
+    value += 0.0; // -0 is written as 0
     char buffer[64];
     std::to_chars_result result = precision == ladder::Precision::Single
                                       ? std::to_chars(buffer, buffer + sizeof buffer, static_cast<float>(value), format)
@@ -69,6 +70,16 @@ char* jsonNumberText(char* out, double value, ladder::Precision precision) {
     // 32-bit value's shortest digits can come out with 17 digits, so the
     // double is formatted, not the float's digits.
     return nlohmann::detail::to_chars(out, out + 32, jsonValue(value, precision));
+}
+
+std::string withoutNegativeZero(std::string text) {
+    if (text.empty() || text.front() != '-') return text;
+    // The digits of the mantissa, up to an exponent.
+    const size_t mantissaEnd = text.find_first_of("eE");
+    const std::string mantissa = text.substr(1, mantissaEnd == std::string::npos ? std::string::npos : mantissaEnd - 1);
+    if (mantissa.find_first_of("123456789") != std::string::npos) return text;
+    if (mantissa.find('0') == std::string::npos) return text; // not a number
+    return text.substr(1);
 }
 
 std::string exponentText(double value, ladder::Precision precision) {

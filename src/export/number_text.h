@@ -18,6 +18,10 @@ double jsonValue(double value, ladder::Precision precision);
 // The json text of jsonValue(value, precision) as nlohmann-json writes it
 // (2.342e-05, 50.0, 1000000.0), into out (at least 32 bytes); returns its end.
 char* jsonNumberText(char* out, double value, ladder::Precision precision);
+// A number printed by a fixed format, with the sign taken off when every
+// digit it shows is 0 ("-0.0000" for -1e-9 becomes "0.0000"): no output
+// shows a negative zero.
+std::string withoutNegativeZero(std::string text);
 // Always in exponent form (2.342e-05, 5e+01): what SPICE reads unambiguously.
 std::string exponentText(double value, ladder::Precision precision);
 

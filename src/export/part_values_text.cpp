@@ -17,7 +17,7 @@ namespace {
 std::string printed(const char* format, double value) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, format, value);
-    return buffer;
+    return withoutNegativeZero(buffer);
 }
 
 std::string padded(std::string text, size_t width) {
@@ -147,7 +147,8 @@ std::string partValuesText(const Design& d, const analysis::BuildReport& report,
         }
         out += figureRows(report, v, q.anySeries());
         if (v.tolerance) {
-            out += "  " + padded("Tolerances", kLabelWidth) + padded("1 %", 14) + padded("50 %", 14) + "99 %\n";
+            out += "  " + padded("Over the trials, percentile", kLabelWidth) + padded("1st", 14) +
+                   padded("50th (median)", 14) + "99th\n";
             for (size_t f = 0; f < report.figureNames.size(); ++f) {
                 const auto& p = v.tolerance->percentiles[f];
                 const bool isHz = report.figureNames[f] == "f3db_hz";
@@ -158,9 +159,12 @@ std::string partValuesText(const Design& d, const analysis::BuildReport& report,
             if (const auto& y = v.tolerance->yield) {
                 std::string need;
                 if (q.maxRippleDb) need += "ripple <= " + printed("%g", *q.maxRippleDb) + " dB";
-                if (q.minAttenuationDb)
-                    need += (need.empty() ? "" : ", ") + std::string("attenuation >= ") +
-                            printed("%g", *q.minAttenuationDb) + " dB";
+                const auto criterion = [&need](const std::string& text, double db) {
+                    need += (need.empty() ? "" : ", ") + text + printed("%g", db) + " dB";
+                };
+                if (q.minAttenuationDb) criterion("attenuation >= ", *q.minAttenuationDb);
+                if (q.maxLossAtFcDb) criterion("loss at Fc <= ", *q.maxLossAtFcDb);
+                if (q.minReturnLossDb) criterion("return loss >= ", *q.minReturnLossDb);
                 out += "  Yield (" + need + "): " + percent(y->share) + ", 95 % interval " + percent(y->low) +
                        " to " + percent(y->high) + " (" + std::to_string(y->passed) + " of " +
                        std::to_string(y->trials) + ")\n";

@@ -25,7 +25,7 @@ std::string printed(const char* format, double value) {
     if (!std::isfinite(value)) value = 0;
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, format, value + 0.0);
-    return buffer;
+    return withoutNegativeZero(buffer);
 }
 
 // The fewest significant digits, from least up, that print every

@@ -191,17 +191,30 @@ std::string designSpice(const Design& d, int benchVariant) {
     default: out += "V1 in 0 DC 0 AC 1\n"; break;
     }
     out += "XF in out lcladder_v" + std::to_string(benchVariant) + "\n";
-    std::string probe = ".print ac vdb(out) vp(out)\n";
     switch (bench.load.kind) {
     case End::Kind::Resistance: out += "RL out 0 " + exponentText(bench.load.resistance, p) + "\n"; break;
-    case End::Kind::Short:
-        out += "VLOAD out 0 0\n";
-        probe = ".print ac i(VLOAD)\n";
-        break;
+    case End::Kind::Short: out += "VLOAD out 0 0\n"; break;
     default: out += "RL out 0 1e+12\n"; break;
     }
+    // The node s21 carries the transmission as the figures define it, so
+    // that the printed loss is the one the other formats give: doubly
+    // terminated the transducer gain 2 sqrt(RS/RL) V2/E; singly terminated
+    // V2/E, RS I2/E into a short, or V2/(RL I) from a current source.
+    const bool resistiveSource = bench.source.kind == End::Kind::Resistance;
+    const bool resistiveLoad = bench.load.kind == End::Kind::Resistance;
+    out += "* s21: the transmission of the figures; the loss printed is -db(v(s21)) in dB\n";
+    if (bench.load.kind == End::Kind::Short) {
+        out += "HS21 s21 0 VLOAD " + exponentText(resistiveSource ? bench.source.resistance : 1.0, p) + "\n";
+    } else {
+        double gain = 1;
+        if (resistiveSource && resistiveLoad)
+            gain = 2 * std::sqrt(bench.source.resistance / bench.load.resistance);
+        else if (bench.source.kind == End::Kind::IdealCurrent && resistiveLoad)
+            gain = 1 / bench.load.resistance;
+        out += "ES21 s21 0 out 0 " + exponentText(gain, Precision::Double) + "\n";
+    }
     out += sweepLine(s, bench);
-    out += probe;
+    out += ".print ac -db(v(s21)) vp(s21)\n";
     out += ".end\n";
     return out;
 }

@@ -17,7 +17,8 @@ namespace {
 
 constexpr int kMargin = 7;     // the dB labels and the axis
 constexpr int kColumns = 72;   // plot cells across
-constexpr int kRows = 19;      // plot cells down
+constexpr int kRows = 13;      // plot cells down, the full scale
+constexpr int kDetailRows = 5; // the pass-band detail below it
 constexpr double kMaxSpanDb = 120;
 
 std::string brailleCell(unsigned mask) {
@@ -34,9 +35,9 @@ struct Canvas {
     // Per cell: the dots of variant 1 and of variant 2.
     std::vector<unsigned> first, second;
 
-    Canvas(bool unicode)
-        : dotsAcross(kColumns * (unicode ? 2 : 1)), dotsDown(kRows * (unicode ? 4 : 1)), cellWidth(unicode ? 2 : 1),
-          cellHeight(unicode ? 4 : 1), first(kColumns * kRows), second(kColumns * kRows) {}
+    Canvas(bool unicode, int rows)
+        : dotsAcross(kColumns * (unicode ? 2 : 1)), dotsDown(rows * (unicode ? 4 : 1)), cellWidth(unicode ? 2 : 1),
+          cellHeight(unicode ? 4 : 1), first(kColumns * rows), second(kColumns * rows) {}
 
     void set(int x, int y, bool variantTwo) {
         if (x < 0 || y < 0 || x >= dotsAcross || y >= dotsDown) return;
@@ -83,62 +84,85 @@ std::string terminalPlot(const ladder::Design& d, const SweepRequest& r, bool un
     highest = std::min(highest, lowest + kMaxSpanDb);
     const double step = tickStep(highest - lowest, 1e-3);
     const double top = std::floor(lowest / step) * step;
-    const double bottom = std::max(std::ceil(highest / step) * step, top + step);
+    // The axis ends at most 120 dB below its top, whatever the rounding.
+    const double bottom = std::max(std::min(std::ceil(highest / step) * step, top + kMaxSpanDb), top + step);
 
-    Canvas canvas(unicode);
     const double logFrom = std::log10(f.front()), logTo = std::log10(f.back());
-    const auto xOf = [&](double hz) { return (std::log10(hz) - logFrom) / (logTo - logFrom) * (canvas.dotsAcross - 1); };
-    const auto yOf = [&](double db) { return (db - top) / (bottom - top) * (canvas.dotsDown - 1); };
-    for (size_t c = 0; c < curves; ++c)
-        for (size_t i = 0; i + 1 < f.size(); ++i) {
-            const double a = losses[c][i], b = losses[c][i + 1];
-            if (a > bottom && b > bottom) continue;
-            double x0 = xOf(f[i]), y0 = yOf(a), x1 = xOf(f[i + 1]), y1 = yOf(b);
-            // Cut a segment that leaves the axis at its bottom.
-            const double limit = canvas.dotsDown - 1;
-            if (y0 > limit) x0 += (x1 - x0) * (y0 - limit) / (y0 - y1), y0 = limit;
-            if (y1 > limit) x1 += (x0 - x1) * (y1 - limit) / (y1 - y0), y1 = limit;
-            canvas.line(x0, y0, x1, y1, c == 1);
-        }
+    const int dotsAcross = kColumns * (unicode ? 2 : 1), cellWidth = unicode ? 2 : 1;
+    const auto xOf = [&](double hz) { return (std::log10(hz) - logFrom) / (logTo - logFrom) * (dotsAcross - 1); };
     const auto columnOf = [&](double hz) {
         if (hz < f.front() || hz > f.back()) return -1;
-        return static_cast<int>(std::lround(xOf(hz))) / canvas.cellWidth;
+        return static_cast<int>(std::lround(xOf(hz))) / cellWidth;
     };
     const int fcColumn = columnOf(d.summary.fc);
     const int stopColumn = r.figures.stopHz ? columnOf(*r.figures.stopHz) : -1;
+    bool overlap = false; // an ASCII cell that both variants pass through
 
-    // The dB label of each row that holds a tick.
-    std::vector<std::string> labels(kRows);
-    for (int i = 0; i <= 100 && top + i * step <= bottom + step / 2; ++i) {
-        const double t = top + i * step;
-        const int row = static_cast<int>(std::lround(yOf(t))) / canvas.cellHeight;
-        if (row >= 0 && row < kRows) labels[row] = fixedText(t, step < 1 ? 1 : 0);
-    }
+    // One panel: the curves on a dB scale from top to bottom in rows of
+    // cells, each row with its tick label.
+    const auto panel = [&](int rows, double top, double bottom, double step, int decimals) {
+        Canvas canvas(unicode, rows);
+        const auto yOf = [&](double db) { return (db - top) / (bottom - top) * (canvas.dotsDown - 1); };
+        for (size_t c = 0; c < curves; ++c)
+            for (size_t i = 0; i + 1 < f.size(); ++i) {
+                const double a = losses[c][i], b = losses[c][i + 1];
+                if (a > bottom && b > bottom) continue;
+                double x0 = xOf(f[i]), y0 = yOf(a), x1 = xOf(f[i + 1]), y1 = yOf(b);
+                // Cut a segment that leaves the axis at its bottom.
+                const double limit = canvas.dotsDown - 1;
+                if (y0 > limit) x0 += (x1 - x0) * (y0 - limit) / (y0 - y1), y0 = limit;
+                if (y1 > limit) x1 += (x0 - x1) * (y1 - limit) / (y1 - y0), y1 = limit;
+                canvas.line(x0, y0, x1, y1, c == 1);
+            }
+        // The dB label of each row that holds a tick.
+        std::vector<std::string> labels(rows);
+        for (int i = 0; i <= 100 && top + i * step <= bottom + step / 2; ++i) {
+            const double t = top + i * step;
+            const int row = static_cast<int>(std::lround(yOf(t))) / canvas.cellHeight;
+            if (row >= 0 && row < rows && labels[row].empty()) labels[row] = fixedText(t, decimals);
+        }
+        std::string text;
+        for (int row = 0; row < rows; ++row) {
+            std::string line = padLeft(labels[row], kMargin - 2) + " ";
+            line += labels[row].empty() ? (unicode ? "\u2502" : "|") : (unicode ? "\u2524" : "+");
+            std::string cells;
+            for (int column = 0; column < kColumns; ++column) {
+                const unsigned one = canvas.first[row * kColumns + column], two = canvas.second[row * kColumns + column];
+                if (one || two) {
+                    cells += unicode ? brailleCell(one | two) : std::string(1, one && two ? '#' : one ? '*' : 'o');
+                    overlap |= one && two;
+                } else if (column == fcColumn) {
+                    cells += unicode ? "\u250a" : ":";
+                } else if (column == stopColumn) {
+                    cells += unicode ? "\u2506" : "!";
+                } else {
+                    cells += ' ';
+                }
+            }
+            while (!cells.empty() && cells.back() == ' ') cells.pop_back();
+            text += line + cells + "\n";
+        }
+        return text;
+    };
 
     // The title, cut at a comma where it is too long.
     std::string title = designTitle(d);
     while (title.size() > kMargin + kColumns && title.rfind(", ") != std::string::npos) title.resize(title.rfind(", "));
     if (title.size() > kMargin + kColumns) title.resize(kMargin + kColumns);
     std::string out = title + "\n";
-    for (int row = 0; row < kRows; ++row) {
-        std::string line = padLeft(labels[row], kMargin - 2) + " ";
-        line += labels[row].empty() ? (unicode ? "\u2502" : "|") : (unicode ? "\u2524" : "+");
-        std::string cells;
-        for (int column = 0; column < kColumns; ++column) {
-            const unsigned one = canvas.first[row * kColumns + column], two = canvas.second[row * kColumns + column];
-            if (one || two) {
-                cells += unicode ? brailleCell(one | two) : std::string(1, one && two ? '#' : one ? '*' : 'o');
-            } else if (column == fcColumn) {
-                cells += unicode ? "\u250a" : ":";
-            } else if (column == stopColumn) {
-                cells += unicode ? "\u2506" : "!";
-            } else {
-                cells += ' ';
-            }
-        }
-        while (!cells.empty() && cells.back() == ' ') cells.pop_back();
-        out += line + cells + "\n";
-    }
+    out += panel(kRows, top, bottom, step, step < 1 ? 1 : 0);
+    // The pass band again on a scale of three times its ripple (4 dB, to
+    // the 3 dB point, for a loss without ripple).
+    const double ripple = analysis::keyFigures(d.variants[0], r.figures, r.losses).rippleDb;
+    const double detailSpan = ripple > 0.001 ? 3 * ripple : 4;
+    const double detailStep = tickStep(detailSpan, 1e-6);
+    const double detailTop = std::floor(lowest / detailStep) * detailStep;
+    const int detailDecimals = std::clamp(static_cast<int>(std::ceil(-std::log10(detailStep) - 1e-9)), 0, 4);
+    std::string divider = std::string(kMargin - 1, ' ') + (unicode ? "\u251c" : "+") + " pass band, dB ";
+    for (int column = 15; column < kColumns; ++column) divider += unicode ? "\u2504" : "-";
+    out += divider + "\n";
+    out += panel(kDetailRows, detailTop, detailTop + std::ceil(detailSpan / detailStep) * detailStep, detailStep,
+                 detailDecimals);
 
     // The frequency axis: ticks at 1, 2 and 5 per decade, or decades only
     // when that is too many; a label wherever it fits.
@@ -155,7 +179,7 @@ std::string terminalPlot(const ladder::Design& d, const SweepRequest& r, bool un
     std::vector<bool> tickAt(kColumns, false);
     int freeFrom = 0;
     for (double hz : ticks) {
-        const int column = static_cast<int>(std::lround(xOf(hz))) / canvas.cellWidth;
+        const int column = static_cast<int>(std::lround(xOf(hz))) / cellWidth;
         if (column < 0 || column >= kColumns) continue;
         tickAt[column] = true;
         const std::string label = axisLabel(hz);
@@ -175,6 +199,7 @@ std::string terminalPlot(const ladder::Design& d, const SweepRequest& r, bool un
 
     std::string legend = std::string("loss dB, ") + (unicode ? "\u28ff" : "*") + " variant 1";
     if (showSecond) legend += std::string(", ") + (unicode ? "\u2809\u2800\u2809" : "o") + " variant 2";
+    if (overlap && !unicode) legend += ", # both";
     legend += std::string(", ") + (unicode ? "\u250a" : ":") + (d.summary.band ? " f0 " : " Fc ") + axisLabel(d.summary.fc);
     if (r.figures.stopHz) legend += std::string(", ") + (unicode ? "\u2506" : "!") + " stop " + axisLabel(*r.figures.stopHz);
     return out + legend + "\n";

@@ -5,7 +5,9 @@
 #include "synthesis/order_search.h"
 
 #include <algorithm>
+#include <boost/math/special_functions/ellint_1.hpp>
 #include <cmath>
+#include <numbers>
 #include <string>
 
 #include "synthesis/characteristic.h"
@@ -26,6 +28,19 @@ double attenuationOf(const ResponseRequest& request, double w) {
 }
 
 } // namespace
+
+double classicalEllipticAttenuation(int order, double rippleDb, double stop) {
+    const double k = 1 / stop;
+    const double ratio = boost::math::ellint_1(std::sqrt(1 - k * k)) / boost::math::ellint_1(k);
+    const double q = std::exp(-std::numbers::pi * ratio * order); // the nome of k1
+    // k1 = theta2^2 / theta3^2 at the nome q.
+    double theta2 = 0, theta3 = 1;
+    for (int m = 0; m < 30; ++m) theta2 += std::pow(q, m * (m + 1.0));
+    for (int m = 1; m < 30; ++m) theta3 += 2 * std::pow(q, double(m) * m);
+    const double k1 = 4 * std::sqrt(q) * theta2 * theta2 / (theta3 * theta3);
+    const double epsilon2 = std::pow(10.0, rippleDb / 10) - 1;
+    return 10 * std::log10(1 + epsilon2 / (k1 * k1));
+}
 
 double attenuationAt(const ResponseRequest& request, double w) {
     try {

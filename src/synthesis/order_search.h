@@ -11,6 +11,13 @@ namespace synthesis {
 // from there on (which is its attenuation at w).
 double attenuationAt(const ResponseRequest& request, double w);
 
+// The least stop-band attenuation in dB of the classical elliptic response
+// of an order (even ones included, which the ladders take in their modified
+// form) from the normalised stop-band edge `stop` (above 1) on, by the
+// degree equation: the nome of the result is the nome of 1/stop raised to
+// the order.
+double classicalEllipticAttenuation(int order, double rippleDb, double stop);
+
 struct OrderChoice {
     bool found = false;
     int order = 0;            // the smallest order that meets it, when found
