@@ -95,7 +95,7 @@ TEST(HostileValues, EachGivesItsExactMessage) {
         {with(kBase, {"--tolerance", "1", "--stop", "3M", "--min-attenuation", "-1"}),
          "--min-attenuation must not be negative"},
         // Words in the order typed; control bytes escaped; the article.
-        {with(kBase, {"a", "b", "c"}), "The following arguments were not expected: a b c", true},
+        {with(kBase, {"a", "b", "c"}), "unexpected words a, b, c (every value follows its option)", true},
         {{"-n", "3", "--rs", "50", "--fc", "1\x1b[31m\x7f"}, "malformed number for --fc: '1\\x1B[31m\\x7F'"},
         {{"-n", "3", "--rs", "50", "--fc", "1\xc2\x9b" "2\xff"}, "malformed number for --fc: '1\\xC2\\x9B2\\xFF'"},
         {{"-n", "3", "--rs", "50", "--fc", "1\xc2\xb5V"}, "malformed number for --fc: '1\xc2\xb5V'"}, // UTF-8 stays

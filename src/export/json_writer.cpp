@@ -191,8 +191,20 @@ void writeFigures(Writer& w, const analysis::KeyFigures& k) {
     w.key("figures").open('{');
     w.key("loss_at_fc_db").real(k.lossAtFcDb + 0.0);
     w.key("f3db_hz");
-    if (k.f3dbHz > 0) w.real(k.f3dbHz);
-    else w.null();
+    const auto hz = [&w](double f) {
+        if (f > 0) w.real(f);
+        else w.null();
+    };
+    hz(k.f3dbHz);
+    // A band's two 3 dB edges and the width between them.
+    if (k.band) {
+        w.key("f3db_low_hz");
+        hz(k.f3dbLowHz);
+        w.key("f3db_high_hz");
+        hz(k.f3dbHighHz);
+        w.key("bw3db_hz");
+        hz(k.f3dbLowHz > 0 && k.f3dbHighHz > 0 ? k.f3dbHighHz - k.f3dbLowHz : 0);
+    }
     w.key("ripple_db").real(k.rippleDb + 0.0);
     w.key("min_return_loss_db").real(k.minReturnLossDb + 0.0);
     if (k.attenuationAtStopDb) w.key("attenuation_at_stop_db").real(*k.attenuationAtStopDb + 0.0);
