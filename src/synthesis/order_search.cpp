@@ -20,9 +20,9 @@ double attenuationOf(const ResponseRequest& request, double w) {
         ResponseRequest edge = request;
         edge.stopEdge = w;
         edge.attenuationDb.reset();
-        return static_cast<double>(ellipticAttenuation(edge));
+        return to_double(ellipticAttenuation<FastReal>(edge));
     }
-    return static_cast<double>(synthesis::attenuationAt(characteristicOf(request), Real(w)));
+    return to_double(synthesis::attenuationAt(characteristicOf<FastReal>(request), FastReal(w)));
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-// Aberth-Ehrlich root finding in wide precision: every root is corrected
+// Aberth-Ehrlich root finding: every root is corrected
 // at once by Newton's step divided by the repulsion of the others, which
 // converges cubically for simple roots and keeps the estimates apart.
 #include "synthesis/polynomial_roots.h"
@@ -7,7 +7,6 @@
 #include <limits>
 #include <stdexcept>
 
-#include <boost/math/constants/constants.hpp>
 
 namespace synthesis {
 
@@ -18,7 +17,8 @@ namespace {
 constexpr int kMaxSweeps = 300;
 
 // A radius that holds every root: twice the largest |c_i / c_n|^(1/(n-i)).
-Real rootBound(const Polynomial& p) {
+template <class Real>
+Real rootBound(const Polynomial<Real>& p) {
     const int n = p.degree();
     Real bound = 0;
     for (int i = 0; i < n; ++i) {
@@ -31,30 +31,32 @@ Real rootBound(const Polynomial& p) {
 // A root of multiplicity m stalls at about 1/m of the digits, spread into a
 // cluster of m estimates; it is a simple root of the (m-1)th derivative,
 // where Newton's step from the cluster's centre converges quadratically.
-void polishClusters(const Polynomial& q, std::vector<Complex>& z) {
+template <class Real>
+void polishClusters(const Polynomial<Real>& q, std::vector<ComplexOf<Real>>& z) {
+    using Complex = ComplexOf<Real>;
     const size_t n = z.size();
     std::vector<bool> done(n, false);
     for (size_t i = 0; i < n; ++i) {
         if (done[i]) continue;
         std::vector<size_t> cluster{i};
         for (size_t j = i + 1; j < n; ++j)
-            if (!done[j] && abs(z[j] - z[i]) < Real("1e-12") * (1 + abs(z[i]))) cluster.push_back(j);
+            if (!done[j] && abs(z[j] - z[i]) < Real(1e-12) * (1 + abs(z[i]))) cluster.push_back(j);
         if (cluster.size() < 2) continue;
-        Complex centre = 0;
+        Complex centre = Complex(Real(0));
         for (size_t j : cluster) {
             centre += z[j];
             done[j] = true;
         }
         centre /= Real(static_cast<int>(cluster.size()));
-        Polynomial f = q;
+        Polynomial<Real> f = q;
         for (size_t m = 1; m < cluster.size(); ++m) f = f.derivative();
-        const Polynomial df = f.derivative();
+        const Polynomial<Real> df = f.derivative();
         for (int step = 0; step < 20; ++step) {
             const Complex slope = df.at(centre);
-            if (slope == Complex(0)) break;
+            if (slope == Complex(Real(0))) break;
             const Complex delta = f.at(centre) / slope;
             centre -= delta;
-            if (abs(delta) <= std::numeric_limits<Real>::epsilon() * (1 + abs(centre))) break;
+            if (abs(delta) <= Real(std::numeric_limits<Real>::epsilon()) * (1 + abs(centre))) break;
         }
         for (size_t j : cluster) z[j] = centre;
     }
@@ -62,33 +64,35 @@ void polishClusters(const Polynomial& q, std::vector<Complex>& z) {
 
 } // namespace
 
-std::vector<Complex> roots(const Polynomial& p) {
+template <class Real>
+std::vector<ComplexOf<Real>> roots(const Polynomial<Real>& p) {
+    using Complex = ComplexOf<Real>;
     if (p.degree() < 1) throw std::invalid_argument("roots of a constant");
     std::vector<Complex> found;
     // Exact roots at zero first: the iteration would only approach them.
     size_t low = 0;
     while (p.c[low] == 0) {
-        found.push_back(Complex(0));
+        found.push_back(Complex(Real(0)));
         ++low;
     }
-    const Polynomial q(std::vector<Real>(p.c.begin() + static_cast<long>(low), p.c.end()));
+    const Polynomial<Real> q(std::vector<Real>(p.c.begin() + static_cast<long>(low), p.c.end()));
     const int n = q.degree();
     if (n == 0) return found;
     if (n == 1) {
         found.push_back(Complex(-q.c[0] / q.c[1]));
         return found;
     }
-    const Polynomial dq = q.derivative();
+    const Polynomial<Real> dq = q.derivative();
 
     // Start on a circle, at angles off any symmetry of the roots.
     const Real radius = rootBound(q);
-    const Real twoPi = 2 * boost::math::constants::pi<Real>();
+    const Real twoPi = 2 * Arithmetic<Real>::pi();
     std::vector<Complex> z(n);
     for (int k = 0; k < n; ++k) {
-        const Real angle = twoPi * k / n + Real("0.4");
+        const Real angle = twoPi * k / n + Real(0.4);
         z[k] = Complex(radius * cos(angle), radius * sin(angle));
     }
-    const Real tolerance = std::numeric_limits<Real>::epsilon() * 16;
+    const Real tolerance = Real(std::numeric_limits<Real>::epsilon()) * 16;
     // A multiple root converges only linearly and stalls at about half the
     // digits: stop once the steps no longer shrink.
     Real best = 1;
@@ -97,12 +101,12 @@ std::vector<Complex> roots(const Polynomial& p) {
         Real largest = 0;
         for (int k = 0; k < n; ++k) {
             const Complex value = q.at(z[k]);
-            if (value == Complex(0)) continue;
+            if (value == Complex(Real(0))) continue;
             const Complex ratio = value / dq.at(z[k]);
-            Complex repulsion = 0;
+            Complex repulsion = Complex(Real(0));
             for (int j = 0; j < n; ++j)
-                if (j != k) repulsion += Complex(1) / (z[k] - z[j]);
-            const Complex step = ratio / (Complex(1) - ratio * repulsion);
+                if (j != k) repulsion += Complex(Real(1)) / (z[k] - z[j]);
+            const Complex step = ratio / (Complex(Real(1)) - ratio * repulsion);
             z[k] -= step;
             largest = std::max(largest, Real(abs(step) / (abs(z[k]) + tolerance)));
         }
@@ -113,18 +117,22 @@ std::vector<Complex> roots(const Polynomial& p) {
         if (largest < best / 2) {
             best = largest;
             stalled = 0;
-        } else if (best < Real("1e-15") && ++stalled > 12) {
+        } else if (best < Real(1e-15) && ++stalled > 12) {
             break;
         }
     }
-    if (!(best < Real("1e-15"))) throw std::runtime_error("polynomial roots did not converge");
+    if (!(best < Real(1e-15))) throw std::runtime_error("polynomial roots did not converge");
     polishClusters(q, z);
     for (const Complex& r : z) {
-        if (!boost::multiprecision::isfinite(real(r)) || !boost::multiprecision::isfinite(imag(r)))
+        if (!Arithmetic<Real>::isFinite(real(r)) || !Arithmetic<Real>::isFinite(imag(r)))
             throw std::runtime_error("polynomial roots did not converge");
         found.push_back(r);
     }
     return found;
 }
+
+template std::vector<WideComplex> roots(const Polynomial<WideReal>&);
+template std::vector<FastComplex> roots(const Polynomial<FastReal>&);
+template std::vector<QuadDoubleComplex> roots(const Polynomial<QuadDoubleReal>&);
 
 } // namespace synthesis
