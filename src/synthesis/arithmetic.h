@@ -137,6 +137,15 @@ struct Arithmetic<FastReal> : QdArithmetic<FastReal> {};
 template <>
 struct Arithmetic<QuadDoubleReal> : QdArithmetic<QuadDoubleReal> {};
 
+// Plain doubles: the first estimates of the roots that the others refine.
+template <>
+struct Arithmetic<double> {
+    using Complex = std::complex<double>;
+    static double pi() { return 3.141592653589793; }
+    static double toDouble(double x) { return x; }
+    static bool isFinite(double x) { return std::isfinite(x); }
+};
+
 template <class Real>
 using ComplexOf = typename Arithmetic<Real>::Complex;
 

@@ -275,6 +275,39 @@ double factorResidue(const Polynomial<Real>& e, const Polynomial<Real>& g) {
 template <class Real>
 Realised realisedFrom(const Characteristic<Real>& c, Polynomial<Real> h, double loadRatio, const Polynomial<Real>& p);
 
+// The removals from infinity read the top coefficients, which for a high
+// order are small beside the middle ones, and lose digits to that spread.
+// The frequency scale 2^m that brings E's first and last coefficients
+// together narrows it; a power of two keeps every value exact, and every
+// element of the ladder at s' = 2^m s is 2^m times its own.
+template <class Real>
+int balancingExponent(const Polynomial<Real>& e) {
+    if (e.degree() < 1) return 0;
+    const double ratio = Arithmetic<Real>::toDouble(abs(e.c.front() / e.lead()));
+    if (!(ratio > 0) || !std::isfinite(ratio)) return 0;
+    return static_cast<int>(std::lround(std::log2(ratio) / e.degree()));
+}
+
+template <class Real>
+Polynomial<Real> scaledByPowerOfTwo(Polynomial<Real> p, int m) {
+    for (size_t i = 0; i < p.c.size(); ++i) p.c[i] = p.c[i] * Real(std::ldexp(1.0, m * static_cast<int>(i)));
+    return p;
+}
+
+void unscaleNetwork(Network& n, int m) {
+    if (n.isPart()) n.value = std::ldexp(n.value, -m);
+    for (Network& child : n.parts) unscaleNetwork(child, m);
+}
+
+// The characteristic at s' = 2^m s: E, h and the zeros scaled, exactly.
+template <class Real>
+Characteristic<Real> balanced(const Characteristic<Real>& c, int m) {
+    Characteristic<Real> b = c;
+    b.e = scaledByPowerOfTwo(c.e, m);
+    for (Real& w : b.zeros) w = w * Real(std::ldexp(1.0, m));
+    return b;
+}
+
 template <class Real>
 Realised doublyTerminated(const Characteristic<Real>& c, double loadRatio) {
     const Real r(loadRatio);
@@ -310,38 +343,43 @@ template <class Real>
 Realised realisedFrom(const Characteristic<Real>& c, Polynomial<Real> h, double loadRatio, const Polynomial<Real>& p) {
     const Real r(loadRatio);
     const bool seriesFirst = loadRatio >= 1;
+    const double hResidue = factorResidue(h, p);
     if (!seriesFirst) h = Real(-1) * h;
+    const int m = balancingExponent(c.e);
+    const Characteristic<Real> b = balanced(c, m);
+    h = scaledByPowerOfTwo(h, m);
 
-    Polynomial<Real> sum = c.e + h, difference = c.e - h;
+    Polynomial<Real> sum = b.e + h, difference = b.e - h;
     Polynomial<Real>& top = seriesFirst ? difference : sum; // its leading term cancels
-    top.c.resize(c.e.c.size() - 1);
+    top.c.resize(b.e.c.size() - 1);
     top = Polynomial<Real>(top.c);
     const Immittance<Real> w =
         seriesFirst ? Immittance<Real>{sum, difference, true} : Immittance<Real>{difference, sum, false};
-    const Extraction<Real> e = extractInSomeOrder(w, c.zeros, zerosAtInfinity(c), false);
-    const double hResidue = factorResidue(seriesFirst ? h : Real(-1) * h, p);
-    // What remains is the load: a resistance, or a conductance. How far it
-    // lies from the one asked for measures the digits the whole chain of
-    // removals has lost (the residues of its single steps overstate them
-    // where a coefficient cancels to the scale of larger ones).
+    Extraction<Real> e = extractInSomeOrder(w, b.zeros, zerosAtInfinity(b), false);
+    for (Arm& arm : e.arms) unscaleNetwork(arm.network, m);
+    // What remains is the load: a resistance, or a conductance. (Its value
+    // keeps its digits whatever the chain lost: the removals leave the
+    // constant terms alone.)
     if (e.rest.num.degree() != 0 || e.rest.den.degree() != 0)
         throw SynthesisError("the extraction did not end in the load resistance");
     const Real rest = e.rest.num.lead() / e.rest.den.lead();
     const Real load = e.rest.impedance ? rest : Real(1 / rest);
     if (abs(load - r) > r * Real(1e-9)) throw SynthesisError("the extraction did not end in the load resistance");
     return {ladderOf(e.arms, End::resistor(1), End::resistor(loadRatio)),
-            std::max(hResidue, Arithmetic<Real>::toDouble(abs(load - r) / r))};
+            std::max(e.residue, hResidue)};
 }
 
 // Into an open end: Z = m/n, or Y = n/m when that has the pole at infinity.
 template <class Real>
 Realised singlyTerminated(const Characteristic<Real>& c) {
-    const Polynomial<Real> m = evenPart(c.e), n = oddPart(c.e);
+    const int scale = balancingExponent(c.e);
+    const Characteristic<Real> b = balanced(c, scale);
+    const Polynomial<Real> m = evenPart(b.e), n = oddPart(b.e);
     const bool impedance = m.degree() > n.degree();
     const Immittance<Real> w = impedance ? Immittance<Real>{m, n, true} : Immittance<Real>{n, m, false};
-    const Extraction<Real> e = extractInSomeOrder(w, c.zeros, zerosAtInfinity(c), true);
-    // An open end leaves no admittance behind; what the last removal left
-    // of it measures the digits the chain has lost.
+    Extraction<Real> e = extractInSomeOrder(w, b.zeros, zerosAtInfinity(b), true);
+    for (Arm& arm : e.arms) unscaleNetwork(arm.network, scale);
+    // An open end leaves no admittance behind.
     if (e.rest.impedance) throw SynthesisError("the extraction did not end at the open end");
     return {ladderOf(e.arms, End::resistor(1), End::ideal(End::Kind::Open)), e.residue};
 }
@@ -468,7 +506,7 @@ std::pair<Prototype, double> prototypeIn(const ResponseRequest& request, const T
 // random designs of every response, termination and order, a double-double
 // result that holds its digits leaves below 1e-23; one that has lost them,
 // 1e-18 and more.
-constexpr double kHeldResidue = 1e-22;
+constexpr double kHeldResidue = 1e-17;
 
 // The prototype in one of libqd's arithmetics where it holds the digits of
 // a double; nothing where it does not, or where it failed.

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
+#include <type_traits>
 #include <stdexcept>
 
 
@@ -65,7 +67,7 @@ void polishClusters(const Polynomial<Real>& q, std::vector<ComplexOf<Real>>& z) 
 } // namespace
 
 template <class Real>
-std::vector<ComplexOf<Real>> roots(const Polynomial<Real>& p) {
+std::vector<ComplexOf<Real>> aberthRoots(const Polynomial<Real>& p) {
     using Complex = ComplexOf<Real>;
     if (p.degree() < 1) throw std::invalid_argument("roots of a constant");
     std::vector<Complex> found;
@@ -93,6 +95,9 @@ std::vector<ComplexOf<Real>> roots(const Polynomial<Real>& p) {
         z[k] = Complex(radius * cos(angle), radius * sin(angle));
     }
     const Real tolerance = Real(std::numeric_limits<Real>::epsilon()) * 16;
+    // Doubles only seed the wider arithmetics' Newton steps: half their
+    // digits do, and where they stall they stop.
+    const Real converged = std::is_same_v<Real, double> ? Real(1e-8) : Real(1e-15);
     // A multiple root converges only linearly and stalls at about half the
     // digits: stop once the steps no longer shrink.
     Real best = 1;
@@ -117,11 +122,11 @@ std::vector<ComplexOf<Real>> roots(const Polynomial<Real>& p) {
         if (largest < best / 2) {
             best = largest;
             stalled = 0;
-        } else if (best < Real(1e-15) && ++stalled > 12) {
+        } else if (best < converged && ++stalled > 12) {
             break;
         }
     }
-    if (!(best < Real(1e-15))) throw std::runtime_error("polynomial roots did not converge");
+    if (!(best < converged)) throw std::runtime_error("polynomial roots did not converge");
     polishClusters(q, z);
     for (const Complex& r : z) {
         if (!Arithmetic<Real>::isFinite(real(r)) || !Arithmetic<Real>::isFinite(imag(r)))
@@ -129,6 +134,64 @@ std::vector<ComplexOf<Real>> roots(const Polynomial<Real>& p) {
         found.push_back(r);
     }
     return found;
+}
+
+// Newton's step from a root found in doubles: each one doubles the digits,
+// and three reach those of libqd's arithmetic. Nothing where a root does
+// not settle, or two settle on the same root.
+template <class Real>
+std::optional<std::vector<ComplexOf<Real>>> polishedFromDoubles(const Polynomial<Real>& p) {
+    using Complex = ComplexOf<Real>;
+    std::vector<double> coefficients;
+    for (const Real& v : p.c) coefficients.push_back(Arithmetic<Real>::toDouble(v));
+    const Polynomial<double> rounded(coefficients);
+    if (rounded.degree() != p.degree() || rounded.c.front() == 0) return std::nullopt;
+    std::vector<std::complex<double>> seeds;
+    try {
+        seeds = aberthRoots(rounded);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    const Polynomial<Real> dp = p.derivative();
+    const Real eps(std::numeric_limits<Real>::epsilon());
+    std::vector<Complex> z;
+    for (const std::complex<double>& seed : seeds) {
+        Complex root(Real(seed.real()), Real(seed.imag()));
+        // Settled at the arithmetic's epsilon, or where the steps stop
+        // shrinking below 1e-15 (the rounding of a root that clusters).
+        bool settled = false;
+        Real previous = -1;
+        for (int step = 0; step < 40 && !settled; ++step) {
+            const Complex slope = dp.at(root);
+            if (slope == Complex(Real(0))) return std::nullopt;
+            const Complex delta = p.at(root) / slope;
+            const Real size = abs(delta) / abs(root);
+            if (previous >= 0 && previous < Real(1e-15) && size > previous / 2) {
+                settled = true;
+                break;
+            }
+            root -= delta;
+            previous = size;
+            settled = size <= eps * 64;
+        }
+        if (!settled) return std::nullopt;
+        z.push_back(root);
+    }
+    for (size_t i = 0; i < z.size(); ++i)
+        for (size_t j = i + 1; j < z.size(); ++j)
+            if (abs(z[i] - z[j]) < Real(1e-8) * abs(z[i])) return std::nullopt;
+    return z;
+}
+
+template <class Real>
+std::vector<ComplexOf<Real>> roots(const Polynomial<Real>& p) {
+    if constexpr (!std::is_same_v<Real, WideReal>) {
+        // Simple roots, as the responses give them, from their doubles; the
+        // iteration in the arithmetic itself where that does not hold.
+        if (p.degree() >= 2 && p.c.front() != 0)
+            if (auto z = polishedFromDoubles(p)) return *z;
+    }
+    return aberthRoots(p);
 }
 
 template std::vector<WideComplex> roots(const Polynomial<WideReal>&);
