@@ -242,14 +242,14 @@ TEST(DesignResponses, RefusalsAndUnrealisableDesigns) {
         {{"--response", "elliptic", "-n", "3", "--ripple", "0.5", "--attenuation", "0.3"}, 2,
          "the attenuation must exceed the ripple"},
         {{"--response", "elliptic", "-n", "1", "--ripple", "0.5", "--stop", "2MHz"}, 2,
-         "N must be 2 to 12 for an elliptic response"},
+         "N must be 2 to 20 for an elliptic response"},
         {{"--response", "elliptic", "-n", "3", "--ripple", "0.5", "--stop", "2MHz", "--edge", "3db"}, 2,
          "an elliptic response takes --edge ripple only"},
-        {{"--response", "bessel", "-n", "13"}, 2, "N must be 1 to 12"},
+        {{"--response", "bessel", "-n", "21"}, 2, "N must be 1 to 20"},
         {{"-n", "3", "--attenuation", "20"}, 2, "--attenuation goes with --response elliptic or --order auto"},
         {{"-n", "auto", "--stop", "2MHz"}, 2, "--order auto needs --stop and --attenuation"},
         {{"-n", "auto", "--stop", "1.2MHz", "--attenuation", "200", "--response", "bessel"}, 2,
-         "no order up to 12 reaches 200 dB at 1.2e+06 Hz; the most is 4.5079 dB"},
+         "no order up to 20 reaches 200 dB at 1.2e+06 Hz; the most is 4.5079 dB"},
         {{"-n", "auto", "--stop", "0.5MHz", "--attenuation", "20"}, 2, "--stop must lie above Fc"},
     };
     for (const auto& c : cases) {

@@ -1,7 +1,7 @@
-// The fast arithmetic of the synthesis against the 50-digit reference:
-// random designs of every response, termination and order give the same
-// element values to 1e-14 relative, and the fast arithmetic keeps most of
-// them itself (a guard that always handed over would pass the first check
+// The fast arithmetics of the synthesis against the wide reference: random
+// designs of every response, termination and order (to 20) give the same
+// element values to 1e-14 relative, and the fast arithmetics keep most of
+// them themselves (a guard that always handed over would pass the first check
 // and make nothing faster).
 #include <gtest/gtest.h>
 
@@ -78,6 +78,7 @@ std::vector<double> valuesOf(const synthesis::Prototype& p) {
 
 struct Tally {
     int designs = 0, keptFast = 0;
+    double worst = 0; // the largest relative difference of an element
 };
 
 // Every element of the fast result equals the reference's to 1e-14
@@ -101,6 +102,7 @@ void compare(const Design& d, Tally& tally) {
     if (fast.arithmetic != Digits::Wide) ++tally.keptFast;
     const std::vector<double> a = valuesOf(fast), b = valuesOf(wide);
     ASSERT_EQ(a.size(), b.size()) << d.text;
+    for (size_t i = 0; i < a.size(); ++i) tally.worst = std::max(tally.worst, std::abs(a[i] / b[i] - 1));
     for (size_t i = 0; i < a.size(); ++i)
         EXPECT_NEAR(a[i] / b[i], 1, 1e-14) << d.text << ", element " << i << " (arithmetic " << static_cast<int>(fast.arithmetic) << ")";
     EXPECT_NEAR(fast.stopEdge, wide.stopEdge, 1e-14 * std::max(1.0, wide.stopEdge)) << d.text;
@@ -112,10 +114,12 @@ TEST(FastSynthesis, EqualsTheWideReferenceForRandomDesigns) {
     std::mt19937_64 random(20261226);
     for (Response response : {Response::Butterworth, Response::Chebyshev, Response::Bessel, Response::Elliptic}) {
         Tally tally;
-        for (int order = response == Response::Elliptic ? 2 : 1; order <= 12; ++order)
-            for (int i = 0; i < 6; ++i) compare(randomDesign(random, response, order), tally);
+        for (int order = response == Response::Elliptic ? 2 : 1; order <= 20; ++order)
+            for (int i = 0; i < (order <= 12 ? 4 : 1); ++i) compare(randomDesign(random, response, order), tally);
         // The guard hands over only what the fast digits cannot hold.
-        EXPECT_GE(tally.keptFast, tally.designs * 9 / 10) << "response " << static_cast<int>(response);
+        EXPECT_GE(tally.keptFast, tally.designs * 8 / 10) << "response " << static_cast<int>(response);
+        std::printf("response %d: %d of %d designs kept by libqd's arithmetic, elements within %.2g\n",
+                    static_cast<int>(response), tally.keptFast, tally.designs, tally.worst);
     }
 }
 

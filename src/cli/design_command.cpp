@@ -219,13 +219,20 @@ OrderPick pickOrder(const DesignOptions& o, const ResponseChoice& c) {
     }
     char text[200];
     if (!choice.found) {
-        std::snprintf(text, sizeof text, "no order up to 12 reaches %.6g dB at %.6g Hz; the most is %.4f dB", wanted,
-                      stopHz, choice.bestDb);
+        std::snprintf(text, sizeof text, "no order up to %d reaches %.6g dB at %.6g Hz; the most is %.4f dB",
+                      synthesis::kMaxEngineOrder, wanted, stopHz, choice.bestDb);
         throw Refusal{text};
     }
     std::snprintf(text, sizeof text, "Order %d: the smallest with %.6g dB at %.6g Hz (it has %.4f dB)\n\n",
                   choice.order, wanted, stopHz, choice.attenuationDb);
     return {choice.order, text};
+}
+
+// An order outside the calculator's closed forms (1 to 12): the engine
+// designs it or words the refusal.
+bool outsideDialogueOrders(const std::string& order) {
+    const std::optional<int16_t> n = parseDialogueInteger(order);
+    return n && (*n < 1 || *n > 12);
 }
 
 EngineAnswers engineAnswersOf(const DesignOptions& o, const ResponseChoice& c, std::optional<int> order,
@@ -242,9 +249,10 @@ EngineAnswers engineAnswersOf(const DesignOptions& o, const ResponseChoice& c, s
         if (!n) throw Refusal{"malformed number for --order: '" + *o.order + "'"};
         order = *n;
     }
-    if (*order < (elliptic ? 2 : 1) || *order > 12)
-        throw Refusal{elliptic ? "N must be 2 to 12 for an elliptic response" : "N must be 1 to 12"};
+    if (*order < (elliptic ? 2 : 1) || *order > synthesis::kMaxEngineOrder)
+        throw Refusal{elliptic ? "N must be 2 to 20 for an elliptic response" : "N must be 1 to 20"};
     a.request.order = *order;
+    a.request.edge = o.edge == "3db" ? synthesis::Edge::ThreeDb : synthesis::Edge::Ripple;
     if (!o.rs && !o.rl) throw Refusal{"at least one of --rs and --rl is required"};
     a.fc = place.band ? 1 / (2 * std::numbers::pi) : place.fc;
     a.singly = !(o.rs && o.rl);
@@ -328,7 +336,7 @@ DesignOutcome designFromOptions(const DesignOptions& options, ladder::Listing li
     try {
         const ResponseChoice choice = responseOf(options);
         const bool automatic = *options.order == "auto";
-        const bool closedForm =
+        const bool allPoleClosedForm =
             choice.response == synthesis::Response::Butterworth || choice.response == synthesis::Response::Chebyshev;
         // --stop alone also names where the figures give the attenuation.
         if (!automatic && choice.response != synthesis::Response::Elliptic && options.attenuation)
@@ -340,6 +348,8 @@ DesignOutcome designFromOptions(const DesignOptions& options, ladder::Listing li
         if (automatic) pick = pickOrder(options, choice);
         DesignOptions asked = options;
         if (automatic) asked.order = std::to_string(pick.order);
+        // The calculator's closed forms to its order 12; above, the engine.
+        const bool closedForm = allPoleClosedForm && !outsideDialogueOrders(*asked.order);
         ladder::Design design;
         if (closedForm) {
             const DesignAnswers answers = answersOf(asked);

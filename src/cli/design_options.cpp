@@ -13,7 +13,7 @@ void addDesignOptions(CLI::App& design, DesignOptions& o) {
     lowpass->excludes(highpass)->excludes(bandpass)->excludes(bandstop);
     highpass->excludes(bandpass)->excludes(bandstop);
     bandpass->excludes(bandstop);
-    design.add_option("-n,--order", o.order, "order, 1 to 12, or auto: the smallest that meets --attenuation at --stop")
+    design.add_option("-n,--order", o.order, "order, 1 to 20, or auto: the smallest that meets --attenuation at --stop")
         ->required()
         ->type_name("N|auto");
     design.add_option("--response", o.response,

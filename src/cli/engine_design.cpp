@@ -32,8 +32,15 @@ std::string plain(double value) {
 // keeps), then those that are in Hz or seconds for a low- or high-pass.
 std::string headingText(const EngineAnswers& a, const synthesis::Prototype& p) {
     std::string text;
+    const std::string order = ", order " + std::to_string(a.request.order);
+    const bool threeDb = a.request.edge == synthesis::Edge::ThreeDb;
     if (a.request.response == synthesis::Response::Bessel) {
-        text = "Bessel, order " + std::to_string(a.request.order) + ", 3 dB edge\n";
+        text = "Bessel" + order + ", 3 dB edge\n";
+    } else if (a.request.response == synthesis::Response::Butterworth) {
+        text = "Butterworth" + order + ", 3 dB edge\n";
+    } else if (a.request.response == synthesis::Response::Chebyshev) {
+        text = "Chebyshev" + order + ", ripple " + plain(a.request.rippleDb) + " dB, " +
+               (threeDb ? "3 dB edge\n" : "ripple edge\n");
     } else {
         text = "Elliptic, order " + std::to_string(a.request.order) + ", ripple " + plain(a.request.rippleDb) +
                " dB: at least " + plain(p.attenuationDb) + " dB from " + plain(p.stopEdge) + " times the edge\n";
@@ -55,6 +62,16 @@ std::string frequencyText(const EngineAnswers& a, const DesignSummary& s, const 
     return text;
 }
 
+std::string responseName(synthesis::Response r) {
+    switch (r) {
+    case synthesis::Response::Butterworth: return "butterworth";
+    case synthesis::Response::Chebyshev: return "chebyshev";
+    case synthesis::Response::Bessel: return "bessel";
+    case synthesis::Response::Elliptic: return "elliptic";
+    }
+    return "";
+}
+
 } // namespace
 
 EngineDesign designWithEngine(const EngineAnswers& a) {
@@ -72,9 +89,10 @@ EngineDesign designWithEngine(const EngineAnswers& a) {
     s.filter = a.filter;
     s.order = a.request.order;
     const bool elliptic = a.request.response == synthesis::Response::Elliptic;
-    s.response = elliptic ? "elliptic" : "bessel";
-    s.rippleDb = elliptic ? a.request.rippleDb : 0;
-    s.edge = elliptic ? "ripple" : "3db";
+    const bool rippled = elliptic || a.request.response == synthesis::Response::Chebyshev;
+    s.response = responseName(a.request.response);
+    s.rippleDb = rippled ? a.request.rippleDb : 0;
+    s.edge = elliptic || (rippled && a.request.edge == synthesis::Edge::Ripple) ? "ripple" : "3db";
     s.singly = a.singly;
     if (!a.singly || a.resistorAtSource) s.rs = a.rs;
     if (!a.singly || !a.resistorAtSource) s.rl = a.rl;

@@ -22,8 +22,8 @@
 namespace synthesis {
 
 namespace mp = boost::multiprecision;
-using WideReal = mp::number<mp::cpp_bin_float<50>, mp::et_off>;
-using WideComplex = mp::number<mp::complex_adaptor<mp::cpp_bin_float<50>>, mp::et_off>;
+using WideReal = mp::number<mp::cpp_bin_float<100>, mp::et_off>;
+using WideComplex = mp::number<mp::complex_adaptor<mp::cpp_bin_float<100>>, mp::et_off>;
 using FastReal = dd_real;
 using FastComplex = std::complex<dd_real>;
 // The middle arithmetic, libqd's quad-double (about 64 digits in four

@@ -11,8 +11,8 @@ namespace synthesis {
 template <class Real>
 Characteristic<Real> characteristicOf(const ResponseRequest& request) {
     const int lowest = request.response == Response::Elliptic ? 2 : 1;
-    if (request.order < lowest || request.order > 12)
-        throw RangeError("the order must be " + std::to_string(lowest) + " to 12");
+    if (request.order < lowest || request.order > kMaxEngineOrder)
+        throw RangeError("the order must be " + std::to_string(lowest) + " to " + std::to_string(kMaxEngineOrder));
     const bool rippled = request.response == Response::Chebyshev || request.response == Response::Elliptic;
     if (rippled && !(request.rippleDb > 0 && request.rippleDb <= kMaxRippleDb))
         throw RangeError("the pass-band ripple must be above 0 and at most " + std::to_string(int(kMaxRippleDb)) +

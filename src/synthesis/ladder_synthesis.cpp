@@ -299,12 +299,12 @@ void unscaleNetwork(Network& n, int m) {
     for (Network& child : n.parts) unscaleNetwork(child, m);
 }
 
-// The characteristic at s' = 2^m s: E, h and the zeros scaled, exactly.
+// The characteristic at s' = 2^m s (E'(s) = E(2^m s), zeros at w / 2^m), exactly.
 template <class Real>
 Characteristic<Real> balanced(const Characteristic<Real>& c, int m) {
     Characteristic<Real> b = c;
     b.e = scaledByPowerOfTwo(c.e, m);
-    for (Real& w : b.zeros) w = w * Real(std::ldexp(1.0, m));
+    for (Real& w : b.zeros) w = w * Real(std::ldexp(1.0, -m));
     return b;
 }
 

@@ -42,6 +42,8 @@ public:
 // band deeper than this puts the transmission zeros beyond what 50 digits
 // can separate from the poles.
 inline constexpr double kMaxRippleDb = 60;
+// The highest order the engine designs (the dialogue keeps its own 12).
+inline constexpr int kMaxEngineOrder = 20;
 inline constexpr double kMaxAttenuationDb = 300;
 
 } // namespace synthesis
