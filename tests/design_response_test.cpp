@@ -139,6 +139,12 @@ TEST(DesignResponses, NgspiceGivesTheEngineLaddersResponse) {
          "--fc", "1MHz"},
         {"--response", "bessel", "-n", "6", "--rs", "50", "--rl", "200", "--fc", "1MHz"},
         {"--response", "elliptic", "-n", "4", "--ripple", "0.5", "--attenuation", "40", "--rs", "50", "--fc", "1MHz"},
+        // Above the dialogue's orders.
+        {"--response", "elliptic", "-n", "20", "--ripple", "0.1", "--stop", "1.05MHz", "--rs", "50", "--rl", "50",
+         "--fc", "1MHz"},
+        {"--response", "chebyshev", "-n", "16", "--ripple", "0.2", "--edge", "3db", "--rs", "50", "--rl", "150",
+         "--fc", "1MHz"},
+        {"--response", "bessel", "-n", "20", "--rl", "50", "--fc", "1MHz"},
     };
     int name = 0;
     for (const Args& c : cases) {
@@ -199,6 +205,10 @@ TEST(DesignResponses, OrderAutoDesignsThePickedOrder) {
          "--f1", "9M", "--f2", "11M"},
         {"--bandstop", "--response", "elliptic", "--ripple", "0.5", "--stop", "10.5MHz", "--attenuation", "40",
          "--rs", "50", "--f0", "10M", "--bw", "3M"},
+        // Orders above 12, through the engine.
+        {"--stop", "1.5MHz", "--attenuation", "60", "--rs", "50", "--rl", "50", "--fc", "1MHz"},
+        {"--response", "elliptic", "--ripple", "0.1", "--stop", "1.02MHz", "--attenuation", "90", "--rs", "50",
+         "--rl", "50", "--fc", "1MHz"},
     };
     for (const Args& c : cases) {
         Args automatic{"-n", "auto"};
@@ -292,4 +302,24 @@ TEST(DesignResponses, NamedClosedFormResponsesAreTheDialoguesDesigns) {
     rippled.insert(rippled.end(), ends.begin(), ends.end());
     chebyshev.insert(chebyshev.end(), ends.begin(), ends.end());
     EXPECT_EQ(command::run(rippled).out, command::run(chebyshev).out);
+}
+
+// Butterworth and Chebyshev to 12 are the calculator's 32-bit values; above,
+// the engine's doubles, and the json says which.
+TEST(DesignResponses, OrdersAboveTwelveSayTheirPrecision) {
+    const struct {
+        const char* order;
+        const char* precision;
+    } cases[] = {{"12", "single"}, {"13", "double"}, {"20", "double"}};
+    for (const auto& c : cases) {
+        for (const char* response : {"butterworth", "chebyshev"}) {
+            Args args{"--response", response, "-n", c.order, "--rs", "50", "--rl", "200", "--fc", "1MHz"};
+            if (std::string(response) == "chebyshev") args.insert(args.end(), {"--ripple", "0.1"});
+            const nlohmann::json j = designJson(args);
+            EXPECT_EQ(j["design"]["precision"], c.precision) << response << " " << c.order;
+            EXPECT_EQ(j["design"]["response"], response);
+            EXPECT_EQ(j["design"]["order"], std::stoi(c.order));
+            EXPECT_EQ(j["prototype"]["g"].size(), static_cast<size_t>(std::stoi(c.order)));
+        }
+    }
 }
