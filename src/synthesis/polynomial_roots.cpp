@@ -136,29 +136,30 @@ std::vector<ComplexOf<Real>> aberthRoots(const Polynomial<Real>& p) {
     return found;
 }
 
-// Newton's step from a root found in doubles: each one doubles the digits,
-// and three reach those of libqd's arithmetic. Nothing where a root does
-// not settle, or two settle on the same root.
 template <class Real>
-std::optional<std::vector<ComplexOf<Real>>> polishedFromDoubles(const Polynomial<Real>& p) {
+ComplexOf<Real> toComplex(const std::complex<double>& z) {
+    return ComplexOf<Real>(Real(z.real()), Real(z.imag()));
+}
+
+template <class Real>
+ComplexOf<Real> toComplex(const FastComplex& z) {
+    return ComplexOf<Real>(Real(z.real()), Real(z.imag()));
+}
+
+// Newton's steps on each of the estimates, each doubling the digits, to the
+// arithmetic's epsilon: the residues of the removals show the digits they
+// lose only where their input is exact to it. Nothing where a root does
+// not settle, or two settle on the same root.
+template <class Real, class Estimate>
+std::optional<std::vector<ComplexOf<Real>>> polished(const Polynomial<Real>& p, const std::vector<Estimate>& seeds) {
     using Complex = ComplexOf<Real>;
-    std::vector<double> coefficients;
-    for (const Real& v : p.c) coefficients.push_back(Arithmetic<Real>::toDouble(v));
-    const Polynomial<double> rounded(coefficients);
-    if (rounded.degree() != p.degree() || rounded.c.front() == 0) return std::nullopt;
-    std::vector<std::complex<double>> seeds;
-    try {
-        seeds = aberthRoots(rounded);
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
     const Polynomial<Real> dp = p.derivative();
     const Real eps(std::numeric_limits<Real>::epsilon());
     std::vector<Complex> z;
-    for (const std::complex<double>& seed : seeds) {
-        Complex root(Real(seed.real()), Real(seed.imag()));
-        // Settled at the arithmetic's epsilon, or where the steps stop
-        // shrinking below 1e-15 (the rounding of a root that clusters).
+    for (const Estimate& seed : seeds) {
+        Complex root = toComplex<Real>(seed);
+        // Settled at the epsilon, or where the steps stop shrinking below
+        // 1e-15 (the rounding of a root that clusters).
         bool settled = false;
         Real previous = -1;
         for (int step = 0; step < 40 && !settled; ++step) {
@@ -183,13 +184,50 @@ std::optional<std::vector<ComplexOf<Real>>> polishedFromDoubles(const Polynomial
     return z;
 }
 
+Polynomial<FastReal> toDoubleDouble(const Polynomial<QuadDoubleReal>& p) {
+    std::vector<FastReal> c;
+    for (const QuadDoubleReal& v : p.c) c.push_back(to_dd_real(v));
+    return Polynomial<FastReal>(std::move(c));
+}
+
+// The roots found in doubles and polished in the arithmetic; quad-double
+// goes by way of double-double, whose steps cost a tenth of its own.
+template <class Real>
+std::optional<std::vector<ComplexOf<Real>>> polishedFromDoubles(const Polynomial<Real>& p) {
+    std::vector<double> coefficients;
+    for (const Real& v : p.c) coefficients.push_back(Arithmetic<Real>::toDouble(v));
+    const Polynomial<double> rounded(coefficients);
+    if (rounded.degree() != p.degree() || rounded.c.front() == 0) return std::nullopt;
+    std::vector<std::complex<double>> seeds;
+    try {
+        seeds = aberthRoots(rounded);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    if constexpr (std::is_same_v<Real, QuadDoubleReal>) {
+        const auto halfway = polished(toDoubleDouble(p), seeds);
+        if (!halfway) return std::nullopt;
+        return polished(p, *halfway);
+    } else {
+        return polished(p, seeds);
+    }
+}
+
 template <class Real>
 std::vector<ComplexOf<Real>> roots(const Polynomial<Real>& p) {
     if constexpr (!std::is_same_v<Real, WideReal>) {
         // Simple roots, as the responses give them, from their doubles; the
         // iteration in the arithmetic itself where that does not hold.
-        if (p.degree() >= 2 && p.c.front() != 0)
-            if (auto z = polishedFromDoubles(p)) return *z;
+        // Exact roots at zero are taken off first.
+        size_t low = 0;
+        while (low < p.c.size() && p.c[low] == 0) ++low;
+        const Polynomial<Real> q(std::vector<Real>(p.c.begin() + static_cast<long>(low), p.c.end()));
+        if (q.degree() >= 2) {
+            if (auto z = polishedFromDoubles(q)) {
+                z->insert(z->begin(), low, ComplexOf<Real>(Real(0)));
+                return *z;
+            }
+        }
     }
     return aberthRoots(p);
 }
