@@ -1,6 +1,6 @@
 // The synthesis engine's cost: a whole Bessel or elliptic prototype
 // (response, Feldtkeller, roots, extraction, both variants) at the highest
-// orders, in the fast arithmetic the program uses and in the 50-digit
+// orders, in the fast arithmetics the program uses and in the 100-digit
 // reference alone, side by side.
 #include <benchmark/benchmark.h>
 
@@ -14,7 +14,7 @@ void synthesize(benchmark::State& state, const synthesis::ResponseRequest& reque
                 const synthesis::Terminations& ends, Digits digits) {
     for (auto _ : state) benchmark::DoNotOptimize(synthesis::synthesizePrototype(request, ends, digits));
     state.SetLabel(synthesis::synthesizePrototype(request, ends, digits).arithmetic == Digits::Wide
-                       ? "50 digits"
+                       ? "100 digits"
                        : (synthesis::synthesizePrototype(request, ends, digits).arithmetic == Digits::QuadDouble ? "quad-double" : "double-double"));
 }
 

@@ -90,40 +90,51 @@ struct QdArithmetic {
     static Q modulusStep() { return Q(Q::_eps * 16); }
     static double toDouble(const Q& x) { return to_double(x); }
     static bool isFinite(const Q& x) { return x.isfinite() && std::isfinite(x.x[1]); }
+    // The descending Landen (AGM) scale of a modulus: a_n and c_n from
+    // a_0 = 1, b_0 = k', c_0 = k. The synthesis asks for many functions of
+    // one modulus in turn, so the last scale is kept (per thread).
+    struct Scale {
+        Q k = -1;
+        Q a[40], c[40];
+        int n = 0;
+    };
+    static const Scale& scaleOf(const Q& k) {
+        thread_local Scale s;
+        if (s.k == k) return s;
+        s.k = k;
+        s.a[0] = 1;
+        s.c[0] = k;
+        Q b = sqrt((1 - k) * (1 + k));
+        int n = 0;
+        while (n < 38 && abs(s.c[n]) > s.a[n] * (Q::_eps * 4)) {
+            s.a[n + 1] = (s.a[n] + b) / 2;
+            s.c[n + 1] = (s.a[n] - b) / 2;
+            b = sqrt(s.a[n] * b);
+            ++n;
+        }
+        s.n = n;
+        return s;
+    }
     // K(k) = pi / (2 AGM(1, k')).
     static Q completeIntegral(const Q& k) {
-        Q a = 1, b = sqrt((1 - k) * (1 + k));
-        for (int i = 0; i < 64 && abs(a - b) > a * (Q::_eps * 4); ++i) {
-            const Q mean = (a + b) / 2;
-            b = sqrt(a * b);
-            a = mean;
-        }
-        return pi() / (2 * a);
+        const Scale& s = scaleOf(k);
+        return pi() / (2 * s.a[s.n]);
     }
-    // sn, cn and dn by the descending Landen (AGM) scale: phi_N = 2^N a_N u,
-    // then phi_(n-1) = (phi_n + asin(c_n sin(phi_n) / a_n)) / 2.
+    // sn, cn and dn: phi_N = 2^N a_N u, then
+    // phi_(n-1) = (phi_n + asin(c_n sin(phi_n) / a_n)) / 2.
     struct Jacobi {
         Q sn, cn, dn;
     };
     static Jacobi jacobi(const Q& k, const Q& u) {
-        Q a[40], c[40];
-        a[0] = 1;
-        Q b = sqrt((1 - k) * (1 + k));
-        c[0] = k;
-        int n = 0;
-        while (n < 38 && abs(c[n]) > a[n] * (Q::_eps * 4)) {
-            a[n + 1] = (a[n] + b) / 2;
-            c[n + 1] = (a[n] - b) / 2;
-            b = sqrt(a[n] * b);
-            ++n;
-        }
-        Q phi = ldexp(a[n] * u, n), previous = phi;
+        const Scale& s = scaleOf(k);
+        const int n = s.n;
+        Q phi = ldexp(s.a[n] * u, n), previous = phi;
         for (int i = n; i > 0; --i) {
             previous = phi;
-            phi = (phi + asin(c[i] * sin(phi) / a[i])) / 2;
+            phi = (phi + asin(s.c[i] * sin(phi) / s.a[i])) / 2;
         }
-        const Q s = sin(phi), co = cos(phi);
-        return {s, co, n > 0 ? Q(co / cos(previous - phi)) : Q(1)};
+        const Q sine = sin(phi), cosine = cos(phi);
+        return {sine, cosine, n > 0 ? Q(cosine / cos(previous - phi)) : Q(1)};
     }
     static Q jacobiSn(const Q& k, const Q& u) { return jacobi(k, u).sn; }
     static Q jacobiCd(const Q& k, const Q& u) {
