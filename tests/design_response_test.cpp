@@ -145,6 +145,8 @@ TEST(DesignResponses, NgspiceGivesTheEngineLaddersResponse) {
         {"--response", "chebyshev", "-n", "16", "--ripple", "0.2", "--edge", "3db", "--rs", "50", "--rl", "150",
          "--fc", "1MHz"},
         {"--response", "bessel", "-n", "20", "--rl", "50", "--fc", "1MHz"},
+        {"--response", "gaussian", "-n", "9", "--highpass", "--rs", "50", "--rl", "120", "--fc", "1MHz"},
+        {"--response", "gaussian", "-n", "6", "--bandpass", "--rs", "50", "--f1", "1MHz", "--f2", "1.5MHz"},
     };
     int name = 0;
     for (const Args& c : cases) {
@@ -205,6 +207,7 @@ TEST(DesignResponses, OrderAutoDesignsThePickedOrder) {
          "--f1", "9M", "--f2", "11M"},
         {"--bandstop", "--response", "elliptic", "--ripple", "0.5", "--stop", "10.5MHz", "--attenuation", "40",
          "--rs", "50", "--f0", "10M", "--bw", "3M"},
+        {"--response", "gaussian", "--stop", "4MHz", "--attenuation", "40", "--rs", "50", "--rl", "50", "--fc", "1MHz"},
         // Orders above 12, through the engine.
         {"--stop", "1.5MHz", "--attenuation", "60", "--rs", "50", "--rl", "50", "--fc", "1MHz"},
         {"--response", "elliptic", "--ripple", "0.1", "--stop", "1.02MHz", "--attenuation", "90", "--rs", "50",

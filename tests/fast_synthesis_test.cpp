@@ -112,7 +112,8 @@ void compare(const Design& d, Tally& tally) {
 
 TEST(FastSynthesis, EqualsTheWideReferenceForRandomDesigns) {
     std::mt19937_64 random(20261226);
-    for (Response response : {Response::Butterworth, Response::Chebyshev, Response::Bessel, Response::Elliptic}) {
+    for (Response response : {Response::Butterworth, Response::Chebyshev, Response::Bessel, Response::Elliptic,
+                              Response::Gaussian}) {
         Tally tally;
         for (int order = response == Response::Elliptic ? 2 : 1; order <= 20; ++order)
             for (int i = 0; i < (order <= 12 ? 4 : 1); ++i) compare(randomDesign(random, response, order), tally);

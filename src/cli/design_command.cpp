@@ -114,6 +114,7 @@ ResponseChoice responseOf(const DesignOptions& o) {
     c.response = name == "chebyshev" ? synthesis::Response::Chebyshev
                  : name == "bessel"  ? synthesis::Response::Bessel
                  : name == "elliptic" ? synthesis::Response::Elliptic
+                 : name == "gaussian" ? synthesis::Response::Gaussian
                                       : synthesis::Response::Butterworth;
     const bool rippled = c.response == synthesis::Response::Chebyshev || c.response == synthesis::Response::Elliptic;
     if (rippled && !(c.rippleDb > 0)) throw Refusal{"a " + name + " response needs --ripple above 0"};

@@ -36,6 +36,8 @@ std::string headingText(const EngineAnswers& a, const synthesis::Prototype& p) {
     const bool threeDb = a.request.edge == synthesis::Edge::ThreeDb;
     if (a.request.response == synthesis::Response::Bessel) {
         text = "Bessel" + order + ", 3 dB edge\n";
+    } else if (a.request.response == synthesis::Response::Gaussian) {
+        text = "Gaussian" + order + ", 3 dB edge\n";
     } else if (a.request.response == synthesis::Response::Butterworth) {
         text = "Butterworth" + order + ", 3 dB edge\n";
     } else if (a.request.response == synthesis::Response::Chebyshev) {
@@ -55,7 +57,8 @@ std::string headingText(const EngineAnswers& a, const synthesis::Prototype& p) {
 std::string frequencyText(const EngineAnswers& a, const DesignSummary& s, const synthesis::Prototype& p) {
     const bool high = a.filter == FilterKind::HighPass;
     std::string text = std::string(high ? "High-pass" : "Low-pass") + "  Fc=" + scientific(a.fc) + " Hz\n";
-    if (a.request.response == synthesis::Response::Bessel && !high)
+    if ((a.request.response == synthesis::Response::Bessel || a.request.response == synthesis::Response::Gaussian) &&
+        !high)
         text += "Group delay at DC: " + scientific(p.delayAtDc / (2 * std::numbers::pi * a.fc)) + " s\n";
     if (s.stopHz)
         text += "Stop band " + std::string(high ? "below " : "from ") + scientific(*s.stopHz) + " Hz\n";
@@ -68,6 +71,7 @@ std::string responseName(synthesis::Response r) {
     case synthesis::Response::Chebyshev: return "chebyshev";
     case synthesis::Response::Bessel: return "bessel";
     case synthesis::Response::Elliptic: return "elliptic";
+    case synthesis::Response::Gaussian: return "gaussian";
     }
     return "";
 }

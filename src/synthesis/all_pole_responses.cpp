@@ -1,4 +1,6 @@
-// The responses without finite transmission zeros. Butterworth
+// The responses without finite transmission zeros. Gaussian
+// |H|^2 = 1 / sum_(k=0..N) (a x)^k / k!, the series of exp(a x) cut at
+// order N, a putting its 3 dB point at 1 rad/s. Butterworth
 // |H|^2 = 1 / (1 + x^N); Chebyshev 1 / (1 + eps^2 T_N(w)^2), peak 1, the
 // ripple edge or the 3 dB point at 1 rad/s; Bessel (Thomson) from the
 // reverse Bessel polynomial, its delay at DC maximally flat, scaled to its
@@ -122,7 +124,42 @@ Characteristic<Real> besselCharacteristic(int order) {
     return c;
 }
 
+template <class Real>
+Characteristic<Real> gaussianCharacteristic(int order) {
+    // sum a^k / k! = 2 grows with a from 1 at a = 0; the whole series would
+    // give a = ln 2, and each cut term moves a up from there. Newton's step
+    // from ln 2 converges from below the root, the sum being convex.
+    auto series = [order](const Real& a, Real& slope) {
+        Real sum = 1, term = 1;
+        slope = Real(0);
+        for (int k = 1; k <= order; ++k) {
+            slope += term; // d/da a^k / k! = a^(k-1) / (k-1)!
+            term = term * a / k;
+            sum += term;
+        }
+        return sum;
+    };
+    Real a = log(Real(2));
+    for (int i = 0; i < 100; ++i) {
+        Real slope;
+        const Real step = (series(a, slope) - 2) / slope;
+        a -= step;
+        if (abs(step) <= a * Real(std::numeric_limits<Real>::epsilon()) * 4) break;
+    }
+    std::vector<Real> g(order + 1);
+    g[0] = 1;
+    for (int k = 1; k <= order; ++k) g[k] = g[k - 1] * a / k;
+    Characteristic<Real> c;
+    c.g = Polynomial<Real>(std::move(g));
+    c.d = Polynomial<Real>::constant(1);
+    completeFromMagnitude(c);
+    return c;
+}
+
 template Characteristic<WideReal> butterworthCharacteristic<WideReal>(int);
+template Characteristic<WideReal> gaussianCharacteristic<WideReal>(int);
+template Characteristic<FastReal> gaussianCharacteristic<FastReal>(int);
+template Characteristic<QuadDoubleReal> gaussianCharacteristic<QuadDoubleReal>(int);
 template Characteristic<FastReal> butterworthCharacteristic<FastReal>(int);
 template Characteristic<QuadDoubleReal> butterworthCharacteristic<QuadDoubleReal>(int);
 template Characteristic<WideReal> chebyshevCharacteristic<WideReal>(int, const WideReal&, Edge);

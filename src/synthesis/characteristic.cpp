@@ -22,6 +22,7 @@ Characteristic<Real> characteristicOf(const ResponseRequest& request) {
     case Response::Chebyshev: return chebyshevCharacteristic<Real>(request.order, Real(request.rippleDb), request.edge);
     case Response::Bessel: return besselCharacteristic<Real>(request.order);
     case Response::Elliptic: return ellipticCharacteristic<Real>(request);
+    case Response::Gaussian: return gaussianCharacteristic<Real>(request.order);
     }
     throw SynthesisError("unknown response");
 }

@@ -38,6 +38,8 @@ Characteristic<Real> chebyshevCharacteristic(int order, const Real& rippleDb, Ed
 template <class Real>
 Characteristic<Real> besselCharacteristic(int order);
 template <class Real>
+Characteristic<Real> gaussianCharacteristic(int order);
+template <class Real>
 Characteristic<Real> ellipticCharacteristic(const ResponseRequest& request);
 // The least stop-band attenuation of an elliptic response with its edge or
 // attenuation as in request, without building it (no upper limit).

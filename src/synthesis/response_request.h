@@ -7,10 +7,10 @@
 
 namespace synthesis {
 
-enum class Response { Butterworth, Chebyshev, Bessel, Elliptic };
+enum class Response { Butterworth, Chebyshev, Bessel, Elliptic, Gaussian };
 
-// The edge that the normalised frequency 1 rad/s stands for. Butterworth
-// and Bessel are always normalised to their 3 dB point; an elliptic
+// The edge that the normalised frequency 1 rad/s stands for. Butterworth,
+// Bessel and Gaussian are always normalised to their 3 dB point; an elliptic
 // response to the ripple edge; a Chebyshev response to either.
 enum class Edge { Ripple, ThreeDb };
 
