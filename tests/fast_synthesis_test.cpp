@@ -37,6 +37,12 @@ Design randomDesign(std::mt19937_64& random, Response response, int order) {
         d.request.rippleDb = 0.01 * std::pow(300.0, unit(random));
         d.request.edge = unit(random) < 0.5 ? Edge::Ripple : Edge::ThreeDb;
     }
+    if (response == Response::InverseChebyshev) {
+        if (unit(random) < 0.5)
+            d.request.stopEdge = 1.3 + 2 * unit(random);
+        else
+            d.request.attenuationDb = 40 + 60 * unit(random);
+    }
     if (response == Response::Elliptic) {
         d.request.rippleDb = 0.01 * std::pow(100.0, unit(random));
         if (unit(random) < 0.5)
@@ -113,7 +119,7 @@ void compare(const Design& d, Tally& tally) {
 TEST(FastSynthesis, EqualsTheWideReferenceForRandomDesigns) {
     std::mt19937_64 random(20261226);
     for (Response response : {Response::Butterworth, Response::Chebyshev, Response::Bessel, Response::Elliptic,
-                              Response::Gaussian}) {
+                              Response::Gaussian, Response::InverseChebyshev}) {
         Tally tally;
         for (int order = response == Response::Elliptic ? 2 : 1; order <= 20; ++order)
             for (int i = 0; i < (order <= 12 ? 4 : 1); ++i) compare(randomDesign(random, response, order), tally);

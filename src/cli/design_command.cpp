@@ -115,6 +115,7 @@ ResponseChoice responseOf(const DesignOptions& o) {
                  : name == "bessel"  ? synthesis::Response::Bessel
                  : name == "elliptic" ? synthesis::Response::Elliptic
                  : name == "gaussian" ? synthesis::Response::Gaussian
+                 : name == "inverse-chebyshev" ? synthesis::Response::InverseChebyshev
                                       : synthesis::Response::Butterworth;
     const bool rippled = c.response == synthesis::Response::Chebyshev || c.response == synthesis::Response::Elliptic;
     if (rippled && !(c.rippleDb > 0)) throw Refusal{"a " + name + " response needs --ripple above 0"};
@@ -244,6 +245,8 @@ EngineAnswers engineAnswersOf(const DesignOptions& o, const ResponseChoice& c, s
     a.request.response = c.response;
     a.request.rippleDb = c.rippleDb;
     const bool elliptic = c.response == synthesis::Response::Elliptic;
+    // An inverse Chebyshev response takes its stop band as an elliptic one does.
+    const bool stopBanded = elliptic || c.response == synthesis::Response::InverseChebyshev;
     const bool automatic = order.has_value(); // the order searched: --stop is the edge, --attenuation was the goal
     if (!order) {
         std::optional<int16_t> n = parseDialogueInteger(*o.order);
@@ -262,14 +265,15 @@ EngineAnswers engineAnswersOf(const DesignOptions& o, const ResponseChoice& c, s
     if (o.rl) a.rl = positiveOption(o.rl, "--rl", "RL", {"ohms", "ohm", "\xce\xa9"});
     // An elliptic design by its attenuation (--stop then only asks for the
     // figures there), or by its edge; the searched order by its edge.
-    if (elliptic) {
+    if (stopBanded) {
         if (o.attenuation && !automatic) {
             a.request.attenuationDb = positiveOption(o.attenuation, "--attenuation", "the attenuation", {"db"});
             if (!(*a.request.attenuationDb > c.rippleDb)) throw Refusal{"the attenuation must exceed the ripple"};
         } else if (o.stop) {
             a.request.stopEdge = normalisedStop(place, positiveOption(o.stop, "--stop", "the stop-band edge", {"hz"}));
         } else {
-            throw Refusal{"an elliptic response needs --stop or --attenuation"};
+            throw Refusal{std::string(elliptic ? "an elliptic" : "an inverse Chebyshev") +
+                          " response needs --stop or --attenuation"};
         }
     }
     return a;
@@ -340,7 +344,9 @@ DesignOutcome designFromOptions(const DesignOptions& options, ladder::Listing li
         const bool allPoleClosedForm =
             choice.response == synthesis::Response::Butterworth || choice.response == synthesis::Response::Chebyshev;
         // --stop alone also names where the figures give the attenuation.
-        if (!automatic && choice.response != synthesis::Response::Elliptic && options.attenuation)
+        const bool stopBanded = choice.response == synthesis::Response::Elliptic ||
+                                choice.response == synthesis::Response::InverseChebyshev;
+        if (!automatic && !stopBanded && options.attenuation)
             throw Refusal{"--attenuation goes with --response elliptic or --order auto"};
         auto parts = partValueRequest(options.parts, options.stop.has_value());
         if (auto* refusal = std::get_if<std::string>(&parts)) throw Refusal{*refusal};

@@ -36,6 +36,10 @@ std::string headingText(const EngineAnswers& a, const synthesis::Prototype& p) {
     const bool threeDb = a.request.edge == synthesis::Edge::ThreeDb;
     if (a.request.response == synthesis::Response::Bessel) {
         text = "Bessel" + order + ", 3 dB edge\n";
+    } else if (a.request.response == synthesis::Response::InverseChebyshev) {
+        text = "Inverse Chebyshev" + order + std::string(a.request.order % 2 ? "" : " (the modified even form)") +
+               ", 3 dB edge: at least " + plain(p.attenuationDb) + " dB from " + plain(p.stopEdge) +
+               " times the edge\n";
     } else if (a.request.response == synthesis::Response::Gaussian) {
         text = "Gaussian" + order + ", 3 dB edge\n";
     } else if (a.request.response == synthesis::Response::Butterworth) {
@@ -72,6 +76,7 @@ std::string responseName(synthesis::Response r) {
     case synthesis::Response::Bessel: return "bessel";
     case synthesis::Response::Elliptic: return "elliptic";
     case synthesis::Response::Gaussian: return "gaussian";
+    case synthesis::Response::InverseChebyshev: return "inverse-chebyshev";
     }
     return "";
 }
@@ -101,7 +106,7 @@ EngineDesign designWithEngine(const EngineAnswers& a) {
     if (!a.singly || a.resistorAtSource) s.rs = a.rs;
     if (!a.singly || !a.resistorAtSource) s.rl = a.rl;
     s.fc = a.fc;
-    if (elliptic) {
+    if (elliptic || a.request.response == synthesis::Response::InverseChebyshev) {
         s.attenuationDb = p.attenuationDb;
         s.stopHz = a.filter == FilterKind::HighPass ? a.fc / p.stopEdge : a.fc * p.stopEdge;
     } else {

@@ -40,6 +40,11 @@ Characteristic<Real> besselCharacteristic(int order);
 template <class Real>
 Characteristic<Real> gaussianCharacteristic(int order);
 template <class Real>
+Characteristic<Real> inverseChebyshevCharacteristic(const ResponseRequest& request);
+// Its least stop-band attenuation with the edge or attenuation of request.
+template <class Real>
+Real inverseChebyshevAttenuation(const ResponseRequest& request);
+template <class Real>
 Characteristic<Real> ellipticCharacteristic(const ResponseRequest& request);
 // The least stop-band attenuation of an elliptic response with its edge or
 // attenuation as in request, without building it (no upper limit).

@@ -24,6 +24,8 @@
 #include <cmath>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
+#include <type_traits>
 
 #include "ladder/frequency_transform.h"
 #include "synthesis/characteristic.h"
@@ -40,7 +42,18 @@ using ladder::PartKind;
 using ladder::Placement;
 
 // One order of the zeros did not give a ladder of positive finite elements.
-struct NotRealisable {};
+// Marginal: by a value within the rounding of the arithmetic, which a wider
+// one may decide the other way.
+struct NotRealisable {
+    bool marginal = false;
+};
+
+// A fast arithmetic met a marginal failure: the next order it would try
+// may give another ladder than the reference's, so the wider one decides.
+class DigitsLost : public std::runtime_error {
+public:
+    DigitsLost() : std::runtime_error("digits lost") {}
+};
 
 // A load ratio beyond what the response reaches: |H(0)|^2, which this
 // depends on, holds its digits in either arithmetic.
@@ -52,7 +65,7 @@ public:
 template <class Real>
 double elementValue(const Real& value) {
     const double v = Arithmetic<Real>::toDouble(value);
-    if (!(v > 0) || !std::isfinite(v)) throw NotRealisable{};
+    if (!(v > 0) || !std::isfinite(v)) throw NotRealisable{std::isfinite(v) && std::fabs(v) < 1e-9};
     return v;
 }
 
@@ -90,7 +103,7 @@ template <class Real>
 Polynomial<Real> divideExactly(const Polynomial<Real>& p, const Real& w2, double& residue) {
     Polynomial<Real> remainder;
     Polynomial<Real> q = divideByQuadratic(p, w2, remainder);
-    if (remainder.size() > p.size() * Real(1e-15)) throw NotRealisable{};
+    if (remainder.size() > p.size() * Real(1e-15)) throw NotRealisable{remainder.size() < p.size() * Real(1e-6)};
     if (!remainder.c.empty()) residue = std::max(residue, Arithmetic<Real>::toDouble(remainder.size() / p.size()));
     return q;
 }
@@ -115,7 +128,7 @@ Extraction<Real> extract(Immittance<Real> w, const Steps<Real>& steps) {
     using Complex = ComplexOf<Real>;
     Extraction<Real> out;
     for (size_t step = 0; step < steps.size(); ++step) {
-        if (w.num.degree() != w.den.degree() + 1) throw NotRealisable{};
+        if (w.num.degree() != w.den.degree() + 1) throw NotRealisable{true};
         const Real& omega = steps[step];
         if (omega == 0) {
             const Real value = w.num.lead() / w.den.lead();
@@ -199,9 +212,14 @@ Extraction<Real> extractInSomeOrder(const Immittance<Real>& w, const std::vector
     for (const Steps<Real>& steps : stepOrders(zeros, atInfinity)) {
         try {
             Extraction<Real> e = extract(w, steps);
-            if (e.restIsZero != expectRestZero) continue;
+            if (e.restIsZero != expectRestZero) {
+                if constexpr (!std::is_same_v<Real, WideReal>) throw DigitsLost();
+                continue;
+            }
             return e;
-        } catch (const NotRealisable&) {
+        } catch (const NotRealisable& failure) {
+            if constexpr (!std::is_same_v<Real, WideReal>)
+                if (failure.marginal) throw DigitsLost();
         }
     }
     throw SynthesisError("the ladder cannot be realised: some element would be negative or infinite");

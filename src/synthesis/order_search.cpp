@@ -23,6 +23,14 @@ double attenuationOf(const ResponseRequest& request, double w) {
         edge.attenuationDb.reset();
         return to_double(ellipticAttenuation<FastReal>(edge));
     }
+    if (request.response == Response::InverseChebyshev) {
+        if (request.order < 1 || request.order > kMaxEngineOrder)
+            throw RangeError("the order must be 1 to " + std::to_string(kMaxEngineOrder));
+        ResponseRequest edge = request;
+        edge.stopEdge = w;
+        edge.attenuationDb.reset();
+        return to_double(inverseChebyshevAttenuation<FastReal>(edge));
+    }
     return to_double(synthesis::attenuationAt(characteristicOf<FastReal>(request), FastReal(w)));
 }
 

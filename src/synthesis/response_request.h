@@ -7,7 +7,7 @@
 
 namespace synthesis {
 
-enum class Response { Butterworth, Chebyshev, Bessel, Elliptic, Gaussian };
+enum class Response { Butterworth, Chebyshev, Bessel, Elliptic, Gaussian, InverseChebyshev };
 
 // The edge that the normalised frequency 1 rad/s stands for. Butterworth,
 // Bessel and Gaussian are always normalised to their 3 dB point; an elliptic
@@ -19,8 +19,8 @@ struct ResponseRequest {
     int order = 3;
     double rippleDb = 0;          // Chebyshev and elliptic: pass-band ripple
     Edge edge = Edge::Ripple;     // Chebyshev only
-    // Elliptic: one of the two (the edge, when both are given); the other
-    // follows from the order.
+    // Elliptic and inverse Chebyshev: one of the two (the edge, when both
+    // are given); the other follows from the order.
     std::optional<double> stopEdge;      // normalised stop-band edge, above 1
     std::optional<double> attenuationDb; // least stop-band attenuation, above the ripple
 };
