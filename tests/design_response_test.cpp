@@ -148,6 +148,8 @@ TEST(DesignResponses, NgspiceGivesTheEngineLaddersResponse) {
         {"--response", "gaussian", "-n", "9", "--highpass", "--rs", "50", "--rl", "120", "--fc", "1MHz"},
         {"--response", "gaussian", "-n", "6", "--bandpass", "--rs", "50", "--f1", "1MHz", "--f2", "1.5MHz"},
         {"--response", "inverse-chebyshev", "-n", "7", "--stop", "1.6MHz", "--rs", "50", "--rl", "50", "--fc", "1MHz"},
+        {"--response", "legendre", "-n", "11", "--rs", "50", "--rl", "100", "--fc", "1MHz"},
+        {"--response", "legendre", "-n", "8", "--bandpass", "--rl", "50", "--f1", "1MHz", "--f2", "2MHz"},
         {"--response", "inverse-chebyshev", "-n", "6", "--attenuation", "60", "--highpass", "--rl", "50", "--fc",
          "1MHz"},
         {"--response", "inverse-chebyshev", "-n", "5", "--attenuation", "50", "--bandstop", "--rs", "50", "--rl",
@@ -215,6 +217,8 @@ TEST(DesignResponses, OrderAutoDesignsThePickedOrder) {
         {"--response", "gaussian", "--stop", "4MHz", "--attenuation", "40", "--rs", "50", "--rl", "50", "--fc", "1MHz"},
         {"--response", "inverse-chebyshev", "--stop", "1.5MHz", "--attenuation", "60", "--rs", "50", "--rl", "50",
          "--fc", "1MHz"},
+        {"--response", "legendre", "--highpass", "--stop", "500kHz", "--attenuation", "50", "--rs", "50", "--fc",
+         "1MHz"},
         // Orders above 12, through the engine.
         {"--stop", "1.5MHz", "--attenuation", "60", "--rs", "50", "--rl", "50", "--fc", "1MHz"},
         {"--response", "elliptic", "--ripple", "0.1", "--stop", "1.02MHz", "--attenuation", "90", "--rs", "50",

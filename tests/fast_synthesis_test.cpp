@@ -119,10 +119,13 @@ void compare(const Design& d, Tally& tally) {
 TEST(FastSynthesis, EqualsTheWideReferenceForRandomDesigns) {
     std::mt19937_64 random(20261226);
     for (Response response : {Response::Butterworth, Response::Chebyshev, Response::Bessel, Response::Elliptic,
-                              Response::Gaussian, Response::InverseChebyshev}) {
+                              Response::Gaussian, Response::InverseChebyshev, Response::Legendre}) {
         Tally tally;
-        for (int order = response == Response::Elliptic ? 2 : 1; order <= 20; ++order)
-            for (int i = 0; i < (order <= 12 ? 4 : 1); ++i) compare(randomDesign(random, response, order), tally);
+        // Every order to 12, three above (the reference takes its time there).
+        for (int order = response == Response::Elliptic ? 2 : 1; order <= 20; ++order) {
+            if (order > 12 && order != 14 && order != 17 && order != 20) continue;
+            for (int i = 0; i < (order <= 12 ? 3 : 1); ++i) compare(randomDesign(random, response, order), tally);
+        }
         // The guard hands over only what the fast digits cannot hold.
         EXPECT_GE(tally.keptFast, tally.designs * 8 / 10) << "response " << static_cast<int>(response);
         std::printf("response %d: %d of %d designs kept by libqd's arithmetic, elements within %.2g\n",

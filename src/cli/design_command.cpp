@@ -115,6 +115,7 @@ ResponseChoice responseOf(const DesignOptions& o) {
                  : name == "bessel"  ? synthesis::Response::Bessel
                  : name == "elliptic" ? synthesis::Response::Elliptic
                  : name == "gaussian" ? synthesis::Response::Gaussian
+                 : name == "legendre" ? synthesis::Response::Legendre
                  : name == "inverse-chebyshev" ? synthesis::Response::InverseChebyshev
                                       : synthesis::Response::Butterworth;
     const bool rippled = c.response == synthesis::Response::Chebyshev || c.response == synthesis::Response::Elliptic;

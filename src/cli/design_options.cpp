@@ -18,8 +18,8 @@ void addDesignOptions(CLI::App& design, DesignOptions& o) {
         ->type_name("N|auto");
     design.add_option("--response", o.response,
                       "the response; absent: chebyshev with --ripple above 0, else butterworth")
-        ->check(CLI::IsMember({"butterworth", "chebyshev", "bessel", "elliptic", "gaussian", "inverse-chebyshev"}))
-        ->type_name("butterworth|chebyshev|bessel|elliptic|gaussian|inverse-chebyshev");
+        ->check(CLI::IsMember({"butterworth", "chebyshev", "bessel", "elliptic", "gaussian", "inverse-chebyshev", "legendre"}))
+        ->type_name("butterworth|chebyshev|bessel|elliptic|gaussian|inverse-chebyshev|legendre");
     design.add_option("--ripple", o.ripple, "Chebyshev or elliptic pass-band ripple in dB; 0 or absent: Butterworth")
         ->type_name("DB");
     design.add_option("--attenuation", o.attenuation,

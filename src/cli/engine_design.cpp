@@ -40,6 +40,8 @@ std::string headingText(const EngineAnswers& a, const synthesis::Prototype& p) {
         text = "Inverse Chebyshev" + order + std::string(a.request.order % 2 ? "" : " (the modified even form)") +
                ", 3 dB edge: at least " + plain(p.attenuationDb) + " dB from " + plain(p.stopEdge) +
                " times the edge\n";
+    } else if (a.request.response == synthesis::Response::Legendre) {
+        text = "Legendre" + order + ", 3 dB edge\n";
     } else if (a.request.response == synthesis::Response::Gaussian) {
         text = "Gaussian" + order + ", 3 dB edge\n";
     } else if (a.request.response == synthesis::Response::Butterworth) {
@@ -76,6 +78,7 @@ std::string responseName(synthesis::Response r) {
     case synthesis::Response::Bessel: return "bessel";
     case synthesis::Response::Elliptic: return "elliptic";
     case synthesis::Response::Gaussian: return "gaussian";
+    case synthesis::Response::Legendre: return "legendre";
     case synthesis::Response::InverseChebyshev: return "inverse-chebyshev";
     }
     return "";

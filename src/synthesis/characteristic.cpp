@@ -23,6 +23,7 @@ Characteristic<Real> characteristicOf(const ResponseRequest& request) {
     case Response::Bessel: return besselCharacteristic<Real>(request.order);
     case Response::Elliptic: return ellipticCharacteristic<Real>(request);
     case Response::Gaussian: return gaussianCharacteristic<Real>(request.order);
+    case Response::Legendre: return legendreCharacteristic<Real>(request.order);
     case Response::InverseChebyshev: return inverseChebyshevCharacteristic<Real>(request);
     }
     throw SynthesisError("unknown response");

@@ -40,6 +40,8 @@ Characteristic<Real> besselCharacteristic(int order);
 template <class Real>
 Characteristic<Real> gaussianCharacteristic(int order);
 template <class Real>
+Characteristic<Real> legendreCharacteristic(int order);
+template <class Real>
 Characteristic<Real> inverseChebyshevCharacteristic(const ResponseRequest& request);
 // Its least stop-band attenuation with the edge or attenuation of request.
 template <class Real>

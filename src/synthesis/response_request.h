@@ -7,10 +7,11 @@
 
 namespace synthesis {
 
-enum class Response { Butterworth, Chebyshev, Bessel, Elliptic, Gaussian, InverseChebyshev };
+enum class Response { Butterworth, Chebyshev, Bessel, Elliptic, Gaussian, InverseChebyshev, Legendre };
 
 // The edge that the normalised frequency 1 rad/s stands for. Butterworth,
-// Bessel and Gaussian are always normalised to their 3 dB point; an elliptic
+// Bessel, Gaussian, Legendre and inverse Chebyshev are always normalised to
+// their 3 dB point; an elliptic
 // response to the ripple edge; a Chebyshev response to either.
 enum class Edge { Ripple, ThreeDb };
 
