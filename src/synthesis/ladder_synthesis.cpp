@@ -275,10 +275,17 @@ ladder::Ladder ladderOf(std::vector<Arm> arms, End source, End load) {
 template <class Real>
 int zerosAtInfinity(const Characteristic<Real>& c) { return c.e.degree() - 2 * static_cast<int>(c.zeros.size()); }
 
-// A ladder with the digits its arithmetic lost on the way (see Extraction).
+// The digits an arithmetic lost on the way: what its rounding left of the
+// factorisations (relative to their largest coefficient) and of the
+// removals (see Extraction).
+struct Residues {
+    double factor = 0;
+    double removal = 0;
+};
+
 struct Realised {
     ladder::Ladder ladder;
-    double residue = 0;
+    Residues residues;
 };
 
 // How far E(s) E(-s), in x, lies from the polynomial it was factored from,
@@ -384,7 +391,7 @@ Realised realisedFrom(const Characteristic<Real>& c, Polynomial<Real> h, double 
     const Real load = e.rest.impedance ? rest : Real(1 / rest);
     if (abs(load - r) > r * Real(1e-9)) throw SynthesisError("the extraction did not end in the load resistance");
     return {ladderOf(e.arms, End::resistor(1), End::resistor(loadRatio)),
-            std::max(e.residue, hResidue)};
+            {hResidue, e.residue}};
 }
 
 // Into an open end: Z = m/n, or Y = n/m when that has the pole at infinity.
@@ -399,7 +406,7 @@ Realised singlyTerminated(const Characteristic<Real>& c) {
     for (Arm& arm : e.arms) unscaleNetwork(arm.network, scale);
     // An open end leaves no admittance behind.
     if (e.rest.impedance) throw SynthesisError("the extraction did not end at the open end");
-    return {ladderOf(e.arms, End::resistor(1), End::ideal(End::Kind::Open)), e.residue};
+    return {ladderOf(e.arms, End::resistor(1), End::ideal(End::Kind::Open)), {0, e.residue}};
 }
 
 Network dualNetwork(const Network& n) {
@@ -491,22 +498,25 @@ Characteristic<Real> checkedCharacteristic(const ResponseRequest& request) {
     }
 }
 
-// The prototype in one arithmetic, with the digits lost on the way: the
-// largest residue of the factorisations and of the extraction.
+// The prototype in one arithmetic, with the digits lost on the way.
 template <class Real>
-std::pair<Prototype, double> prototypeIn(const ResponseRequest& request, const Terminations& ends) {
+std::pair<Prototype, Residues> prototypeIn(const ResponseRequest& request, const Terminations& ends) {
     const Characteristic<Real> c = checkedCharacteristic<Real>(request);
     Prototype result;
-    double residue = c.e.c.empty() ? 0 : factorResidue(c.e, c.g);
+    Residues residues{c.e.c.empty() ? 0 : factorResidue(c.e, c.g), 0};
+    const auto add = [&residues](const Residues& more) {
+        residues.factor = std::max(residues.factor, more.factor);
+        residues.removal = std::max(residues.removal, more.removal);
+    };
     if (ends.doubly) {
         const Realised made = doublyTerminated(c, ends.loadRatio);
         result.first = made.ladder;
-        residue = std::max(residue, made.residue);
+        add(made.residues);
         result.second = scaledOf(reversedOf(dualOf(result.first)), ends.loadRatio);
     } else {
         const Realised made = singlyTerminated(c);
         result.first = made.ladder;
-        residue = std::max(residue, made.residue);
+        add(made.residues);
         result.second = dualOf(result.first);
         if (!ends.resistorAtSource) {
             result.first = reversedOf(result.first);
@@ -516,23 +526,24 @@ std::pair<Prototype, double> prototypeIn(const ResponseRequest& request, const T
     result.stopEdge = Arithmetic<Real>::toDouble(c.stopEdge);
     result.attenuationDb = Arithmetic<Real>::toDouble(c.attenuationDb);
     result.delayAtDc = Arithmetic<Real>::toDouble(c.delayAtDc);
-    return {result, residue};
+    return {result, residues};
 }
 
-// A result of libqd's arithmetic stands where what its rounding left is
-// this small: the 16 digits a double element needs and six more. Over
-// random designs of every response, termination and order, a double-double
-// result that holds its digits leaves below 1e-23; one that has lost them,
-// 1e-18 and more.
-constexpr double kHeldResidue = 1e-17;
+// A result of libqd's arithmetic stands where the removals' residues leave
+// the 16 digits a double element needs and one more, and the roots the
+// factorisations rest on are exact to within 1e8 of its epsilon: the
+// removals lose digits to an error of their input as they do to their own
+// rounding, and at order 17 they turn 1e-30 into 1e-11.
+constexpr double kHeldRemoval = 1e-17;
+constexpr double kHeldFactorEpsilons = 1e8;
 
 // The prototype in one of libqd's arithmetics where it holds the digits of
 // a double; nothing where it does not, or where it failed.
 template <class Real>
 std::optional<Prototype> heldPrototype(const ResponseRequest& request, const Terminations& ends) {
     try {
-        const auto [made, residue] = prototypeIn<Real>(request, ends);
-        if (residue < kHeldResidue) return made;
+        const auto [made, residues] = prototypeIn<Real>(request, ends);
+        if (residues.removal < kHeldRemoval && residues.factor < Real::_eps * kHeldFactorEpsilons) return made;
     } catch (const RangeError&) {
         throw;
     } catch (const MismatchRefused&) {
