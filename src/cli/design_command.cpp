@@ -119,8 +119,9 @@ ResponseChoice responseOf(const DesignOptions& o) {
                  : name == "inverse-chebyshev" ? synthesis::Response::InverseChebyshev
                                       : synthesis::Response::Butterworth;
     const bool rippled = c.response == synthesis::Response::Chebyshev || c.response == synthesis::Response::Elliptic;
-    if (rippled && !(c.rippleDb > 0)) throw Refusal{"a " + name + " response needs --ripple above 0"};
-    if (!rippled && c.rippleDb > 0) throw Refusal{"a " + name + " response takes no --ripple"};
+    const std::string article = std::string("aeiou").find(name[0]) != std::string::npos ? "an " : "a ";
+    if (rippled && !(c.rippleDb > 0)) throw Refusal{article + name + " response needs --ripple above 0"};
+    if (!rippled && c.rippleDb > 0) throw Refusal{article + name + " response takes no --ripple"};
     if (c.response == synthesis::Response::Elliptic && o.edge == "3db")
         throw Refusal{"an elliptic response takes --edge ripple only"};
     return c;
@@ -348,7 +349,7 @@ DesignOutcome designFromOptions(const DesignOptions& options, ladder::Listing li
         const bool stopBanded = choice.response == synthesis::Response::Elliptic ||
                                 choice.response == synthesis::Response::InverseChebyshev;
         if (!automatic && !stopBanded && options.attenuation)
-            throw Refusal{"--attenuation goes with --response elliptic or --order auto"};
+            throw Refusal{"--attenuation goes with --response elliptic or inverse-chebyshev, or --order auto"};
         auto parts = partValueRequest(options.parts, options.stop.has_value());
         if (auto* refusal = std::get_if<std::string>(&parts)) throw Refusal{*refusal};
         const analysis::BuildRequest& build = std::get<analysis::BuildRequest>(parts);
