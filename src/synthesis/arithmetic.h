@@ -104,7 +104,10 @@ struct QdArithmetic {
         s.k = k;
         s.a[0] = 1;
         s.c[0] = k;
-        Q b = sqrt((1 - k) * (1 + k));
+        // libqd reports a negative square root on standard error: a modulus
+        // within rounding of 1 has k' = 0.
+        const Q square = (1 - k) * (1 + k);
+        Q b = square > 0 ? Q(sqrt(square)) : Q(0);
         int n = 0;
         while (n < 38 && abs(s.c[n]) > s.a[n] * (Q::_eps * 4)) {
             s.a[n + 1] = (s.a[n] + b) / 2;
