@@ -1,11 +1,12 @@
-// The two arithmetics of the ladder synthesis. The wide one, reals and
-// complex numbers of 50 decimal digits, is the reference: double roots of
-// degree-20 polynomials come out to half the digits of the arithmetic and a
-// removal chain of twenty steps loses more, and 50 digits leave every
-// element exact far beyond what a double holds. The fast one is libqd's
-// double-double (about 32 digits in hardware doubles), a hundred times
-// faster; its results are kept only where its own checks show the digits
-// (see ladder_synthesis.cpp), the wide one does the rest.
+// The arithmetics of the ladder synthesis. The wide one, reals and complex
+// numbers of 100 decimal digits, is the reference: the removals from
+// infinity lose digits to the spread of the coefficients, some 15 at order
+// 12 and more than 25 at Bessel order 16, where 50 digits no longer realise
+// the ladder; 100 leave every element of order 20 exact beyond a double. The fast ones are
+// libqd's double-double (about 32 digits in hardware doubles) and
+// quad-double (about 64); their results are kept only where their own
+// residues show the digits (see ladder_synthesis.cpp), the wide one does
+// the rest.
 #pragma once
 
 #include <cmath>
@@ -33,9 +34,9 @@ using QuadDoubleComplex = std::complex<qd_real>;
 
 // What the synthesis needs of an arithmetic besides its operators: its
 // complex type, its constants, and the thresholds below which a value is
-// the rounding of its digits. The wide thresholds are those the reference
-// has always used; the fast ones keep the same place relative to its
-// epsilon (4.9e-32 against 1e-50).
+// the rounding of its digits. The wide thresholds are those of the earlier
+// 50-digit reference (conservative at 100); libqd's keep the same place
+// relative to their epsilon (4.9e-32 and 1.2e-63 against 1e-50).
 template <class Real>
 struct Arithmetic;
 

@@ -23,8 +23,8 @@ struct Terminations {
 // load, or a current source), the second its dual for an ideal end of zero
 // impedance (a short, or a voltage source).
 // The arithmetic of the synthesis. Fast: double-double, which hands the
-// design to quad-double, and that to the 50-digit one, wherever its own
-// residues do not show the digits of a double. Wide: the 50-digit one
+// design to quad-double, and that to the 100-digit one, wherever its own
+// residues do not show the digits of a double. Wide: the 100-digit one
 // alone, the reference.
 enum class Digits { Fast, QuadDouble, Wide };
 

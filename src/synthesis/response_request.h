@@ -40,7 +40,7 @@ public:
 };
 
 // The ripple and attenuation the synthesis holds to its digits: a stop
-// band deeper than this puts the transmission zeros beyond what 50 digits
+// band deeper than this puts the transmission zeros beyond what the digits
 // can separate from the poles.
 inline constexpr double kMaxRippleDb = 60;
 // The highest order the engine designs (the dialogue keeps its own 12).
