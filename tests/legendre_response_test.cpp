@@ -159,7 +159,9 @@ TEST(LegendreLadders, HaveTheIdealResponseAMonotonicPassBandAndASteeperSkirt) {
                 }
                 const Real butterworth = 10 * std::log10(1 + std::pow(4.0L, n));
                 const Real here = -response_check::relativeDb(*l, 2);
-                if (n >= 3) EXPECT_GT(here, butterworth + 0.5) << "N " << n;
+                if (n >= 3) {
+                    EXPECT_GT(here, butterworth + 0.5) << "N " << n;
+                }
             }
         }
     }
