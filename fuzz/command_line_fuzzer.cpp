@@ -4,6 +4,7 @@
 // 0, 1 or 2; a failure writes no result; a result never shows "nan" or
 // "inf", and json output parses.
 #include <cstddef>
+#include <optional>
 #include <cstdint>
 #include <sstream>
 #include <string>
@@ -12,7 +13,14 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/command_line.h"
+#include "cli/design_command.h"
+#include "cli/design_options.h"
 #include "cli/engineering_number.h"
+#include "export/kicad_schematic.h"
+#include "export/ltspice_schematic.h"
+#include "export/schematic_layout.h"
+#include "export/schematic_svg.h"
+#include "export/schematic_text.h"
 #include "fuzz_support.h"
 
 namespace {
@@ -45,6 +53,46 @@ bool asksForManyTrials(const std::vector<std::string>& args) {
     return false;
 }
 
+// The design of the arguments, read again with the design command's own
+// options; nothing when they hold more than those (--batch, --help).
+std::optional<ladder::Design> designOfArguments(const std::vector<std::string>& args) {
+    if (args.size() < 2 || args[1] != "design") return std::nullopt;
+    CLI::App app;
+    DesignOptions options;
+    addDesignOptions(app, options);
+    try {
+        app.parse(std::vector<std::string>(args.rbegin(), args.rend() - 2));
+    } catch (...) {
+        return std::nullopt;
+    }
+    DesignOutcome outcome = designFromOptions(options, ladder::Listing::LeftOut);
+    return outcome.design;
+}
+
+void schematicsHoldEveryPart(const ladder::Design& d) {
+    const std::string drawings = exports::schematicText(d, exports::Charset::Utf8) +
+                                 exports::schematicText(d, exports::Charset::Ascii);
+    const std::string svg = exports::schematicSvg(d);
+    for (size_t v = 0; v < d.variants.size(); ++v) {
+        const ladder::Ladder& l = d.variants[v];
+        const std::string kicad = exports::kicadSchematic(d, static_cast<int>(v + 1));
+        const std::string asc = exports::ltspiceSchematic(d, static_cast<int>(v + 1));
+        for (const std::string* text : {&drawings, &svg, &kicad, &asc})
+            if (spellsNonNumber(*text)) fuzzing::fail("nan or inf in a schematic", *text);
+        for (size_t i = 0; i < l.arms.size(); ++i)
+            ladder::forEachPart(l.arms[i].network, [&](const ladder::Network& part, const std::vector<int>& path) {
+                const std::string name = exports::partName(l.arms[i], i + 1, part, path);
+                const std::string reference = exports::schematicReference(name);
+                if (drawings.find(name + " ") == std::string::npos) fuzzing::fail("a part missing from the drawing", name);
+                if (svg.find(">" + name + " ") == std::string::npos) fuzzing::fail("a part missing from the svg", name);
+                if (kicad.find("(reference \"" + reference + "\")") == std::string::npos)
+                    fuzzing::fail("a part missing from the kicad file", name);
+                if (asc.find("SYMATTR InstName " + reference + "\n") == std::string::npos)
+                    fuzzing::fail("a part missing from the ltspice file", name);
+            });
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -75,5 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (status == 0 && wantsJson && !result.empty() && result.front() == '{' &&
         !nlohmann::json::accept(result))
         fuzzing::fail("json that does not parse", result);
+    if (status == 0)
+        if (const auto design = designOfArguments(args)) schematicsHoldEveryPart(*design);
     return 0;
 }

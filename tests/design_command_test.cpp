@@ -94,11 +94,11 @@ TEST(DesignCommand, OptionsAndRefusalsGiveTheirStatusAndMessage) {
         {designArgs({"-n", "3", "--rs", "5,0", "--fc", "1k"}), 2, "lcladder design: malformed number for --rs: '5,0'"},
         {designArgs({"-n", "3", "--rs", "50", "--fc", "1E39"}), 2, "lcladder design: malformed number for --fc: '1E39'"},
         {designArgs({"-n", "3", "--rs", "50", "--fc", "1k", "--format", "xml"}), 2,
-         "lcladder: --format: xml not in {text,json,csv,spice,response,plot,svg,touchstone}"},
+         "lcladder: --format: xml not in {text,json,csv,spice,response,plot,svg,touchstone,schematic,schematic-svg,kicad,ltspice}"},
         {designArgs({"-n", "3", "--rs", "50", "--fc", "1k", "--lowpass", "--highpass"}), 2,
          "lcladder: --lowpass excludes --highpass"},
         {designArgs({"-n", "3", "--rs", "50", "--fc", "1k", "--edge", "half"}), 2,
-         "lcladder: --edge: half not in {ripple,3db}"},
+         "lcladder: --edge: half not in {ripple,3db,3db-peak}"},
         {designArgs({"-n", "3", "--rs", "50", "--fc", "1k", "--variant", "3"}), 2,
          "lcladder: --variant: 3 not in {1,2}"},
         // Steps that fail at run time: exit 1 with the dialogue's message.

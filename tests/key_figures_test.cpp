@@ -150,6 +150,7 @@ analysis::KeyFigures bruteForce(const Measured& m, const analysis::FigureRequest
     const auto phiAt = [&](int i) { return halfPi * i / kGrid; };
     analysis::KeyFigures k;
     Real passMin = 1e9, largestPeak = -1e9, returnMin = 1e9;
+    bool middleFalls[2] = {false, false}; // upper, lower
     for (bool upper : {true, false}) {
         if (!upper && !analysis::hasTwoBranches(r.filter)) break;
         const auto hz = [&](Real phi) { return analysis::frequencyAtVariable(r, std::sin(static_cast<double>(phi)), upper); };
@@ -164,9 +165,14 @@ analysis::KeyFigures bruteForce(const Measured& m, const analysis::FigureRequest
             if ((first || l[i] <= l[i - 1]) && (last || l[i] <= l[i + 1])) passMin = std::min(passMin, -largestOn(minusLoss, lo, hi));
             if ((first || rl[i] <= rl[i - 1]) && (last || rl[i] <= rl[i + 1]))
                 returnMin = std::min(returnMin, -largestOn(minusReturn, lo, hi));
-            if (!last && (first || l[i] >= l[i - 1]) && l[i] >= l[i + 1]) largestPeak = std::max(largestPeak, largestOn(loss, lo, hi));
+            if (last || !((first || l[i] >= l[i - 1]) && l[i] >= l[i + 1])) continue;
+            // A band-pass's centre joins its branches: a peak only if the
+            // loss falls away on both sides.
+            if (first && r.filter == FilterKind::BandPass) middleFalls[upper ? 0 : 1] = true;
+            else largestPeak = std::max(largestPeak, largestOn(loss, lo, hi));
         }
     }
+    if (middleFalls[0] && middleFalls[1]) largestPeak = std::max(largestPeak, m.lossDb(r.fcHz));
     k.rippleDb = static_cast<double>(largestPeak > passMin + 1e-9L ? largestPeak - passMin : 0);
     k.minReturnLossDb = static_cast<double>(returnMin);
     // The first crossing of the 3.01 dB level from the middle outwards:

@@ -39,6 +39,15 @@ constexpr int kFiner = 4;
 // A change below this share of a power is the rounding of a flat response:
 // it marks no extreme worth a refinement or a finer grid.
 constexpr double kRounding = 1e-12;
+// How many times the places of least slope are sampled more finely.
+constexpr int kDipLevels = 4;
+// A band-stop's low-pass variable squeezes the frequencies far from the
+// band (0 Hz to f1 below, f2 to infinity above) into x below bw/f0, where
+// lossy parts still shape the response at multiples of f0: geometric
+// samples of this ratio reach from the first step down to a thousandth of
+// bw/f0 there.
+constexpr double kTowardsMiddle = 0.7;
+constexpr double kNearestMiddle = 1e-3;
 
 struct Sample {
     double phi = 0, x = 0; // x = sin(phi)
@@ -100,7 +109,9 @@ std::vector<size_t> slopeDips(const std::vector<Sample>& s) {
 
 // The samples of one branch, made finer where the response needs it.
 // measure(s, from) fills in the power of every sample from s[from] on.
-template <typename Measure> std::vector<Sample> sampleBranch(const Measure& measure, int order) {
+// Below the first step, samples from nearestPhi up in geometric steps
+// (none for a nearestPhi of 0).
+template <typename Measure> std::vector<Sample> sampleBranch(const Measure& measure, int order, double nearestPhi) {
     const int steps = std::max(kStepsPerOrder * order, kFewestSteps);
     std::vector<Sample> s;
     s.reserve(3 * steps);
@@ -121,22 +132,33 @@ template <typename Measure> std::vector<Sample> sampleBranch(const Measure& meas
         addUniform(s, start, count);
         measure(s, *from);
     }
-    const std::vector<size_t> dips = slopeDips(s);
-    if (dips.empty()) return s;
-    // kFiner - 1 more samples in the interval of each dip and in both of
-    // its neighbours, measured at the end and then merged in order.
-    std::vector<bool> finer(s.size(), false); // the interval ending at sample i
-    for (size_t i : dips)
-        for (size_t j = i - 1; j <= i + 1; ++j) finer[j] = true;
-    const size_t known = s.size();
-    for (size_t i = 1; i < known; ++i)
-        if (finer[i])
-            for (int k = 1; k < kFiner; ++k) {
-                const double phi = s[i - 1].phi + (s[i].phi - s[i - 1].phi) * k / kFiner;
-                s.push_back({phi, std::sin(phi), {}});
-            }
-    measure(s, known);
-    std::sort(s.begin(), s.end(), [](const Sample& a, const Sample& b) { return a.phi < b.phi; });
+    if (nearestPhi > 0 && s.size() > 1) {
+        const size_t known = s.size();
+        for (double phi = s[1].phi * kTowardsMiddle; phi > nearestPhi; phi *= kTowardsMiddle)
+            s.push_back({phi, std::sin(phi), {}});
+        measure(s, known);
+        std::sort(s.begin(), s.end(), [](const Sample& a, const Sample& b) { return a.phi < b.phi; });
+    }
+    // Each level narrows the places of least slope again, kFiner times, so
+    // that a peak and a dip closer than the samples show as extremes.
+    for (int level = 0; level < kDipLevels; ++level) {
+        const std::vector<size_t> dips = slopeDips(s);
+        if (dips.empty()) break;
+        // kFiner - 1 more samples in the interval of each dip and in both
+        // of its neighbours, measured at the end and then merged in order.
+        std::vector<bool> finer(s.size(), false); // the interval ending at sample i
+        for (size_t i : dips)
+            for (size_t j = i - 1; j <= i + 1; ++j) finer[j] = true;
+        const size_t known = s.size();
+        for (size_t i = 1; i < known; ++i)
+            if (finer[i])
+                for (int k = 1; k < kFiner; ++k) {
+                    const double phi = s[i - 1].phi + (s[i].phi - s[i - 1].phi) * k / kFiner;
+                    s.push_back({phi, std::sin(phi), {}});
+                }
+        measure(s, known);
+        std::sort(s.begin(), s.end(), [](const Sample& a, const Sample& b) { return a.phi < b.phi; });
+    }
     return s;
 }
 
@@ -164,11 +186,36 @@ template <typename F, typename V> Extreme refinedMaximum(const F& f, const V& va
                   : largestNear(f, s[inner].phi, innerValue, near, nearValue, s[i].phi, here);
 }
 
+// Whether an arm blocks the signal at hz: a series arm holding an
+// inductor and a capacitor in parallel, or a shunt arm holding them in
+// series, tuned to hz to within the rounding of their values.
+bool blocksAt(const Arm& arm, double hz) {
+    const Network& n = arm.network;
+    const Network::Form blocking = arm.placement == Placement::Series ? Network::Form::Parallel : Network::Form::Series;
+    if (n.form != blocking) return false;
+    const double omega = 2 * std::numbers::pi * hz;
+    for (const Network& a : n.parts)
+        for (const Network& b : n.parts)
+            if (a.isPart() && b.isPart() && a.kind == PartKind::Inductor && b.kind == PartKind::Capacitor &&
+                std::fabs(omega * omega * a.value * b.value - 1) < 1e-9)
+                return true;
+    return false;
+}
+
 } // namespace
+
+double lossAtCentreDb(const Ladder& l, const FigureRequest& r, const PartLosses& losses) {
+    // A lossless band-stop's tuned resonators are transmission zeros at its
+    // centre, where the chain product leaves only rounding.
+    if (r.filter == FilterKind::BandStop && losses.inductorQ == 0 && losses.capacitorQ == 0)
+        for (const Arm& arm : l.arms)
+            if (blocksAt(arm, r.fcHz)) return kMaxLossDb;
+    return ladderLossDb(l, r.fcHz, losses);
+}
 
 KeyFigures keyFigures(const Ladder& l, const FigureRequest& r, const PartLosses& losses) {
     KeyFigures k;
-    k.lossAtFcDb = ladderLossDb(l, r.fcHz, losses);
+    k.lossAtFcDb = lossAtCentreDb(l, r, losses);
     if (r.stopHz) k.attenuationAtStopDb = ladderLossDb(l, *r.stopHz, losses);
     // A high-pass has its middle at infinity, where no delay is left.
     if (r.filter != FilterKind::HighPass && r.filter != FilterKind::BandStop)
@@ -188,6 +235,13 @@ KeyFigures keyFigures(const Ladder& l, const FigureRequest& r, const PartLosses&
     std::vector<Peak> peaks;
 
     double passMin = kMaxLossDb, largestPeak = -kMaxLossDb, returnMin = kMaxLossDb;
+    // A band-pass's branches meet at its centre; a band-stop's middles (0 Hz
+    // and infinity) are ends of two separate bands.
+    const bool joined = r.filter == FilterKind::BandPass;
+    // Whether the loss falls away from the centre on each branch (upper,
+    // lower), and its height there.
+    bool middleFalls[2] = {false, false};
+    double middleHeight[2] = {-kMaxLossDb, -kMaxLossDb};
     for (bool upper : {true, false}) {
         if (!upper && !hasTwoBranches(r.filter)) break;
         const auto at = [&](double p) { return probe.at(frequencyAtVariable(r, std::sin(p), upper)); };
@@ -199,7 +253,9 @@ KeyFigures keyFigures(const Ladder& l, const FigureRequest& r, const PartLosses&
             probe.at(hz.data(), power.data(), count);
             for (size_t i = 0; i < count; ++i) samples[from + i].power = power[i];
         };
-        const std::vector<Sample> s = sampleBranch(measure, order);
+        const double nearestPhi =
+            r.filter == FilterKind::BandStop ? kNearestMiddle * std::min(1.0, r.bandwidthHz / r.fcHz) : 0;
+        const std::vector<Sample> s = sampleBranch(measure, order, nearestPhi);
         const auto plusT = [&](double p) { return at(p).transmitted; };
         const auto minusT = [&](double p) { return -at(p).transmitted; };
         const auto plusR = [&](double p) { return at(p).reflected; };
@@ -228,11 +284,20 @@ KeyFigures keyFigures(const Ladder& l, const FigureRequest& r, const PartLosses&
             const Extreme e =
                 i > 0 || t(s[0]) < t(s[1]) ? refinedMaximum(minusT, minusTOf, s, i) : Extreme{0, -t(s[0])};
             const double height = powerRatioDb(-e.value);
-            largestPeak = std::max(largestPeak, height);
+            // The centre of a band-pass joins its two branches: it is a
+            // maximum only if the loss falls away on both sides.
+            if (i == 0 && e.at == 0 && joined) {
+                middleFalls[upper ? 0 : 1] = true;
+                middleHeight[upper ? 0 : 1] = height;
+            } else {
+                largestPeak = std::max(largestPeak, height);
+            }
             if (upper == searchUpper) peaks.push_back({i, e.at, height});
         }
         if (upper == searchUpper) searched = s;
     }
+    if (joined && middleFalls[0] && middleFalls[1])
+        largestPeak = std::max({largestPeak, middleHeight[0], middleHeight[1]});
     k.minReturnLossDb = returnMin;
     // Below 1e-9 dB a "ripple" is the rounding of a flat loss.
     k.rippleDb = largestPeak > passMin + 1e-9 ? largestPeak - passMin : 0;
@@ -249,7 +314,9 @@ KeyFigures keyFigures(const Ladder& l, const FigureRequest& r, const PartLosses&
         return frequencyAtVariable(r, rootBetween(excess, below, excess(below), x, excessAtX), searchUpper);
     };
     if (excessOf(searched[0].power.transmitted) >= 0) {
-        k.f3dbHz = frequencyAtVariable(r, 0, searchUpper);
+        // Already at the middle: the centre of a band-pass; none where the
+        // middle is 0 Hz or infinity.
+        k.f3dbHz = r.filter == FilterKind::BandPass ? r.fcHz : 0;
         return k;
     }
     size_t firstPeak = 0;

@@ -111,7 +111,8 @@ struct KeyFigures {
     double lossAtFcDb = 0;  // at the cut-off, or the centre of a band
     // Where the loss first reaches 3.01 dB above its pass-band minimum,
     // going from the pass band outwards (the upper one of a band-pass, the
-    // lower one of a band-stop); 0 if it never does.
+    // lower one of a band-stop); 0 if it never does, or if the loss is at
+    // that level already where the search starts at 0 Hz or infinity.
     double f3dbHz = 0;
     // The largest local maximum of the loss inside the pass band above the
     // pass-band minimum (0 for a loss that only rises, as in Butterworth).
@@ -125,5 +126,9 @@ struct KeyFigures {
 };
 
 KeyFigures keyFigures(const ladder::Ladder& ladder, const FigureRequest& request, const PartLosses& losses = {});
+
+// The loss at fcHz (the cut-off, or the centre of a band); at the centre of
+// a lossless band-stop, whose tuned resonators block it, kMaxLossDb.
+double lossAtCentreDb(const ladder::Ladder& ladder, const FigureRequest& request, const PartLosses& losses = {});
 
 } // namespace analysis

@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "analysis/band_variable.h"
+#include "analysis/bracketed_search.h"
 
 namespace analysis {
 
@@ -33,17 +34,19 @@ std::optional<Series> seriesFor(const SeriesChoice& choice, PartKind kind) {
     return kind == PartKind::Inductor ? choice.inductors : choice.capacitors;
 }
 
-std::vector<double> lossesAt(const Ladder& l, const std::vector<double>& hz) {
-    std::vector<double> out;
-    out.reserve(hz.size());
-    for (double f : hz) out.push_back(ladderLossDb(l, f));
-    return out;
-}
-
-double largestDeviation(const Ladder& l, const std::vector<double>& hz, const std::vector<double>& exact) {
-    double worst = 0;
-    for (size_t i = 0; i < hz.size(); ++i) worst = std::max(worst, std::fabs(ladderLossDb(l, hz[i]) - exact[i]));
-    return worst;
+// Where an arm blocks the signal (an inductor and a capacitor in parallel
+// in a series arm, in series in a shunt arm): the loss peaks there, far
+// narrower than any grid when standard values move a notch into the band.
+void addBlockingFrequencies(const Ladder& l, std::vector<double>& hz) {
+    for (const Arm& arm : l.arms) {
+        const Network& n = arm.network;
+        if (n.form != (arm.placement == Placement::Series ? Network::Form::Parallel : Network::Form::Series)) continue;
+        for (const Network& a : n.parts)
+            for (const Network& b : n.parts)
+                if (a.isPart() && b.isPart() && a.kind == PartKind::Inductor && b.kind == PartKind::Capacitor &&
+                    a.value > 0 && b.value > 0)
+                    hz.push_back(1 / (2 * std::numbers::pi * std::sqrt(a.value * b.value)));
+    }
 }
 
 } // namespace
@@ -57,27 +60,79 @@ Ladder snapLadder(const Ladder& exact, const SeriesChoice& choice) {
 
 double lossDeviationEnd(const FigureRequest& r) { return r.stopHz ? variableAtFrequency(r, *r.stopHz) : 2; }
 
-LossDeviation::LossDeviation(const Ladder& exact, const FigureRequest& r, int passPoints, int beyondPoints)
-    : beyondEnd_(lossDeviationEnd(r)) {
+LossDeviation::LossDeviation(const Ladder& exact, const FigureRequest& r, int passPoints, int beyondPoints, bool refined)
+    : exact_(exact), request_(r), beyondEnd_(lossDeviationEnd(r)), refined_(refined) {
+    const int points = std::max(passPoints, refined ? 8 * static_cast<int>(exact.arms.size()) : 0);
     for (bool upper : {true, false}) {
         if (!upper && !hasTwoBranches(r.filter)) break;
-        for (int i = 0; i < passPoints; ++i) {
-            const double phi = std::numbers::pi / 2 * i / (passPoints - 1);
-            passHz_.push_back(frequencyAtVariable(r, std::sin(phi), upper));
+        // The pass band in phi, x = sin(phi).
+        Stretch pass{upper, false, {}, {}, {}};
+        for (int i = 0; i < points; ++i) pass.t.push_back(std::numbers::pi / 2 * i / (points - 1));
+        pass_.push_back(std::move(pass));
+        // Beyond the edge, log spaced up to the stop frequency (t = log x);
+        // nothing if the stop frequency lies inside the pass band.
+        if (beyondEnd_ > 1) {
+            Stretch beyond{upper, true, {}, {}, {}};
+            for (int i = 0; i <= beyondPoints; ++i) beyond.t.push_back(std::log(beyondEnd_) * i / beyondPoints);
+            beyond_.push_back(std::move(beyond));
         }
-        // Beyond the edge, log spaced up to the stop frequency; nothing if
-        // the stop frequency lies inside the pass band.
-        if (beyondEnd_ > 1)
-            for (int i = 1; i <= beyondPoints; ++i)
-                beyondHz_.push_back(
-                    frequencyAtVariable(r, std::pow(beyondEnd_, double(i) / double(beyondPoints)), upper));
     }
-    passExact_ = lossesAt(exact, passHz_);
-    beyondExact_ = lossesAt(exact, beyondHz_);
+    for (std::vector<Stretch>* stretches : {&pass_, &beyond_})
+        for (Stretch& s : *stretches)
+            for (double t : s.t) {
+                s.hz.push_back(hzAt(s, t));
+                s.exact.push_back(ladderLossDb(exact_, s.hz.back()));
+            }
+    addBlockingFrequencies(exact_, exactBlocking_);
+}
+
+std::optional<double> LossDeviation::placeOf(const Stretch& s, double hz) const {
+    if (hasTwoBranches(request_.filter) && (hz > request_.fcHz) != s.upper) return std::nullopt;
+    const double x = variableAtFrequency(request_, hz);
+    const double t = s.beyond ? (x > 0 ? std::log(x) : -1.0) : (x <= 1 ? std::asin(x) : -1.0);
+    if (!(t >= s.t.front() && t <= s.t.back())) return std::nullopt;
+    return t;
+}
+
+double LossDeviation::hzAt(const Stretch& s, double t) const {
+    return frequencyAtVariable(request_, s.beyond ? std::exp(t) : std::sin(t), s.upper);
+}
+
+double LossDeviation::largestOn(const Stretch& s, const Ladder& candidate) const {
+    const size_t n = s.t.size();
+    std::vector<double> d(n);
+    double worst = 0;
+    for (size_t i = 0; i < n; ++i) worst = std::max(worst, d[i] = std::fabs(ladderLossDb(candidate, s.hz[i]) - s.exact[i]));
+    if (!refined_) return worst;
+    const auto deviation = [&](double t) {
+        const double hz = hzAt(s, t);
+        return std::fabs(ladderLossDb(candidate, hz) - ladderLossDb(exact_, hz));
+    };
+    for (size_t i = 1; i + 1 < n; ++i)
+        if (d[i] >= d[i - 1] && d[i] >= d[i + 1] && (d[i] > d[i - 1] || d[i] > d[i + 1]))
+            worst = std::max(worst, largestNear(deviation, s.t[i - 1], d[i - 1], s.t[i], d[i], s.t[i + 1], d[i + 1]).value);
+    // The places where either ladder blocks, and the largest deviation
+    // near each between its two neighbouring grid points.
+    std::vector<double> blocking = exactBlocking_;
+    addBlockingFrequencies(candidate, blocking);
+    for (double hz : blocking) {
+        const std::optional<double> t = placeOf(s, hz);
+        if (!t) continue;
+        const size_t j = std::min<size_t>(std::upper_bound(s.t.begin(), s.t.end(), *t) - s.t.begin(), n - 1);
+        const size_t i = j > 0 ? j - 1 : 0;
+        const double here = deviation(*t);
+        worst = std::max(worst, here);
+        if (i < j && *t > s.t[i] && *t < s.t[j] && here >= d[i] && here >= d[j])
+            worst = std::max(worst, largestNear(deviation, s.t[i], d[i], *t, here, s.t[j], d[j]).value);
+    }
+    return worst;
 }
 
 double LossDeviation::operator()(const Ladder& candidate) const {
-    return 10 * largestDeviation(candidate, passHz_, passExact_) + largestDeviation(candidate, beyondHz_, beyondExact_);
+    double pass = 0, beyond = 0;
+    for (const Stretch& s : pass_) pass = std::max(pass, largestOn(s, candidate));
+    for (const Stretch& s : beyond_) beyond = std::max(beyond, largestOn(s, candidate));
+    return 10 * pass + beyond;
 }
 
 RetuneResult retuneLadder(const Ladder& exact, const SeriesChoice& choice, const FigureRequest& request) {
@@ -109,26 +164,33 @@ RetuneResult retuneLadder(const Ladder& exact, const SeriesChoice& choice, const
     if (free.size() > static_cast<size_t>(kExhaustiveParts)) {
         // One part at a time, the best single change each round.
         result.exhaustive = false;
+        const LossDeviation grid(exact, request, 48, 24, false);
         uint64_t pattern = snappedPattern;
+        set(pattern);
+        double gridBest = grid(work);
         for (int round = 0; round < 4 * static_cast<int>(free.size()); ++round) {
             uint64_t bestPattern = pattern;
             for (size_t j = 0; j < free.size(); ++j) {
                 const uint64_t candidate = pattern ^ (uint64_t(1) << j);
                 set(candidate);
-                const double m = measure(work);
+                const double m = grid(work);
                 ++result.laddersSearched;
-                if (m < result.measure) result.measure = m, bestPattern = candidate;
+                if (m < gridBest) gridBest = m, bestPattern = candidate;
             }
             if (bestPattern == pattern) break;
             pattern = bestPattern;
         }
         set(pattern);
-        result.ladder = work;
+        const double m = measure(work);
+        if (m < result.measure) {
+            result.measure = m;
+            result.ladder = work;
+        }
         return result;
     }
 
     // Every combination on a coarse grid; the best few again on the full one.
-    const LossDeviation coarse(exact, request, 12, 6);
+    const LossDeviation coarse(exact, request, 12, 6, false);
     constexpr size_t kFinalists = 16;
     std::vector<std::pair<double, uint64_t>> best; // (coarse measure, pattern), sorted, at most kFinalists
     const uint64_t combinations = uint64_t(1) << free.size();

@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "analysis/band_variable.h"
 
@@ -37,18 +38,25 @@ double vertex(double a, double fa, double b, double fb, double c, double fc) {
     return std::isfinite(v) ? std::clamp(v, a, c) : b;
 }
 
+struct Extreme {
+    double phi = 0, value = 0;
+};
+
 // The largest value of f near sample i (a local maximum of the samples):
 // two parabola steps.
-template <typename F> double refinedMaximum(const F& f, const std::array<double, kSamples>& values, int i) {
-    if (i <= 0 || i >= kSamples - 1) return values[std::clamp(i, 0, kSamples - 1)];
+template <typename F> Extreme refinedMaximum(const F& f, const std::array<double, kSamples>& values, int i) {
+    if (i <= 0 || i >= kSamples - 1) {
+        const int at = std::clamp(i, 0, kSamples - 1);
+        return {phiAt(at), values[at]};
+    }
     double a = phiAt(i - 1), b = phiAt(i), c = phiAt(i + 1);
     double fa = values[i - 1], fb = values[i], fc = values[i + 1];
-    double best = fb;
+    Extreme best{b, fb};
     for (int step = 0; step < 2; ++step) {
         const double v = vertex(a, fa, b, fb, c, fc);
         if (v == b) break;
         const double fv = f(v);
-        best = std::max(best, fv);
+        if (fv > best.value) best = {v, fv};
         if (v < b) {
             if (fv >= fb) c = b, fc = fb, b = v, fb = fv;
             else a = v, fa = fv;
@@ -64,7 +72,7 @@ template <typename F> double refinedMaximum(const F& f, const std::array<double,
 
 KeyFigures trialFigures(const Ladder& l, const FigureRequest& r, const PartLosses& losses) {
     KeyFigures k;
-    k.lossAtFcDb = ladderLossDb(l, r.fcHz, losses);
+    k.lossAtFcDb = lossAtCentreDb(l, r, losses);
     if (r.stopHz) k.attenuationAtStopDb = ladderLossDb(l, *r.stopHz, losses);
     const ResponseProbe probe(l, losses);
     const bool fromLoss = l.source.isResistance() && l.load.isResistance() && losses.inductorQ == 0 &&
@@ -72,6 +80,15 @@ KeyFigures trialFigures(const Ladder& l, const FigureRequest& r, const PartLosse
 
     double passMin = kMaxLossDb, largestPeak = -kMaxLossDb, passMax = -kMaxLossDb, returnMin = kMaxLossDb;
     std::array<std::array<double, kSamples>, 2> branchLoss{}; // upper, lower
+    // The 3 dB point is sought on the first branch, as the key figures do:
+    // the upper one of a band-pass, the lower one of a band-stop.
+    const bool searchUpper = r.filter != FilterKind::BandStop;
+    std::vector<Extreme> peaks; // of the searched branch, outwards
+    // A band-pass's centre is a maximum only if the loss falls away from it
+    // on both branches (upper, lower).
+    const bool joined = r.filter == FilterKind::BandPass;
+    std::array<bool, 2> middleFalls{false, false};
+    double middleHeight = -kMaxLossDb;
     for (bool upper : {true, false}) {
         if (!upper && !hasTwoBranches(r.filter)) break;
         const auto frequency = [&](double phi) { return frequencyAtVariable(r, std::sin(phi), upper); };
@@ -91,42 +108,60 @@ KeyFigures trialFigures(const Ladder& l, const FigureRequest& r, const PartLosse
         branchLoss[upper ? 0 : 1] = lossAt;
 
         const int lowest = static_cast<int>(std::min_element(lossAt.begin(), lossAt.end()) - lossAt.begin());
-        passMin = std::min(passMin, -refinedMaximum(minusLoss, minusLossAt, lowest));
+        passMin = std::min(passMin, -refinedMaximum(minusLoss, minusLossAt, lowest).value);
         passMax = std::max(passMax, *std::max_element(lossAt.begin(), lossAt.end()));
         for (int i = 0; i + 1 < kSamples; ++i) {
             const bool peak = lossAt[i] > lossAt[i + 1] && (i == 0 || lossAt[i] >= lossAt[i - 1]);
             if (!peak) continue;
-            const double height = refinedMaximum(loss, lossAt, i);
-            largestPeak = std::max(largestPeak, height);
-            passMax = std::max(passMax, height);
+            const Extreme e = refinedMaximum(loss, lossAt, i);
+            if (i == 0 && joined) {
+                middleFalls[upper ? 0 : 1] = true;
+                middleHeight = std::max(middleHeight, e.value);
+            } else {
+                largestPeak = std::max(largestPeak, e.value);
+            }
+            passMax = std::max(passMax, e.value);
+            if (upper == searchUpper) peaks.push_back(e);
         }
         if (!fromLoss) {
             const int worst =
                 static_cast<int>(std::max_element(minusReturnAt.begin(), minusReturnAt.end()) - minusReturnAt.begin());
-            returnMin = std::min(returnMin, -refinedMaximum(minusReturnLoss, minusReturnAt, worst));
+            returnMin = std::min(returnMin, -refinedMaximum(minusReturnLoss, minusReturnAt, worst).value);
         }
     }
     // The smallest return loss is where the loss is largest.
     k.minReturnLossDb = fromLoss ? returnLossFromLoss(passMax) : returnMin;
-    k.rippleDb = largestPeak > passMin ? largestPeak - passMin : 0;
+    if (middleFalls[0] && middleFalls[1]) largestPeak = std::max(largestPeak, middleHeight);
+    // Below 1e-9 dB a "ripple" is the rounding of a flat loss.
+    k.rippleDb = largestPeak > passMin + 1e-9 ? largestPeak - passMin : 0;
 
     // From the middle outwards on the first branch until the loss reaches
-    // the 3 dB level, then false position (Illinois) between the two x.
-    const bool upper = r.filter != FilterKind::BandStop;
+    // the 3 dB level (a sample at or above it, or a refined peak between
+    // two samples that rises above it), then false position (Illinois)
+    // between the two x.
+    const bool upper = searchUpper;
     const double level = passMin + 3.01;
     const auto excess = [&](double x) { return probe.lossDb(frequencyAtVariable(r, x, upper)) - level; };
     const std::array<double, kSamples>& samples = branchLoss[upper ? 0 : 1];
     double a = 0, fa = samples[0] - level;
+    size_t nextPeak = 0;
     for (int i = 0; i < kSamples + 1400; ++i) {
-        const double x = i < kSamples ? std::sin(phiAt(i)) : std::pow(1.01, i - kSamples + 1);
-        const double fx = i < kSamples ? samples[i] - level : excess(x);
+        double x = i < kSamples ? std::sin(phiAt(i)) : std::pow(1.01, i - kSamples + 1);
+        double fx = i < kSamples ? samples[i] - level : excess(x);
+        if (i > 0 && i < kSamples) {
+            while (nextPeak < peaks.size() && peaks[nextPeak].phi <= phiAt(i - 1)) ++nextPeak;
+            if (nextPeak < peaks.size() && peaks[nextPeak].phi < phiAt(i) && peaks[nextPeak].value >= level) {
+                x = std::sin(peaks[nextPeak].phi);
+                fx = peaks[nextPeak].value - level;
+            }
+        }
         if (fx < 0) {
             a = x, fa = fx;
             continue;
         }
         double b = x, fb = fx;
         if (i == 0) {
-            k.f3dbHz = frequencyAtVariable(r, 0, upper);
+            k.f3dbHz = r.filter == FilterKind::BandPass ? r.fcHz : 0;
             break;
         }
         // The weights of false position; ta and tb keep the true values.

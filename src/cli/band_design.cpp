@@ -82,24 +82,31 @@ Design bandDesignOf(const Design& lp, const std::vector<NormalisedLadder>& norma
     return d;
 }
 
-std::variant<Design, std::string> designBand(const DesignAnswers& answers, FilterKind filter, const Band& band,
-                                             Listing listing) {
+std::variant<BandPrototype, std::string> bandPrototype(const DesignAnswers& answers, Listing listing) {
     DesignAnswers lowPass = answers;
     lowPass.type = LowPass;
     // Scaled at 1 rad/s: the low-pass ladders only lend their layout.
     lowPass.Fc = static_cast<float>(1 / (2 * std::numbers::pi));
     auto outcome = designClosedForm(lowPass, listing);
     if (auto* refusal = std::get_if<std::string>(&outcome)) return *refusal;
-    const Design& lp = std::get<Design>(outcome);
+    BandPrototype p{std::move(std::get<Design>(outcome)), {}};
+    const Design& lp = p.lowPass;
     const Shown shown{lp.precision};
     std::vector<double> g;
     for (double value : lp.prototype->g) g.push_back(shown(value));
-    std::vector<NormalisedLadder> normalised;
     for (size_t v = 0; v < lp.variants.size(); ++v) {
         Ladder withShownEnds = lp.variants[v];
         withShownEnds.source = shown(withShownEnds.source);
         withShownEnds.load = shown(withShownEnds.load);
-        normalised.push_back(normalisedVariant(withShownEnds, g, lp.summary.singly, static_cast<int>(v)));
+        p.normalised.push_back(normalisedVariant(withShownEnds, g, lp.summary.singly, static_cast<int>(v)));
     }
-    return bandDesignOf(lp, normalised, filter, band, listing);
+    return p;
+}
+
+std::variant<Design, std::string> designBand(const DesignAnswers& answers, FilterKind filter, const Band& band,
+                                             Listing listing) {
+    auto outcome = bandPrototype(answers, listing);
+    if (auto* refusal = std::get_if<std::string>(&outcome)) return *refusal;
+    const BandPrototype& p = std::get<BandPrototype>(outcome);
+    return bandDesignOf(p.lowPass, p.normalised, filter, band, listing);
 }

@@ -18,6 +18,15 @@ std::variant<ladder::Design, std::string> designBand(const DesignAnswers& answer
                                                      const ladder::Band& band,
                                                      ladder::Listing listing = ladder::Listing::Made);
 
+// The low-pass design at 1 rad/s that a band design of the answers places on
+// the band, with the normalised ladder of each variant; or the refusal.
+struct BandPrototype {
+    ladder::Design lowPass;
+    std::vector<ladder::NormalisedLadder> normalised;
+};
+std::variant<BandPrototype, std::string> bandPrototype(const DesignAnswers& answers,
+                                                       ladder::Listing listing = ladder::Listing::Made);
+
 // The band design of any low-pass design, given the normalised low-pass
 // ladder of each of its variants (in its order): the summary, prototype and
 // replaced load carry over, the variants are transformed. A run-time

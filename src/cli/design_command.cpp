@@ -14,6 +14,7 @@
 #include "cli/band_design.h"
 #include "cli/band_plan.h"
 #include "cli/closed_form_design.h"
+#include "cli/coupled_design.h"
 #include "cli/engine_design.h"
 #include "cli/engineering_number.h"
 #include "cli/response_options.h"
@@ -21,6 +22,11 @@
 #include "export/csv_writer.h"
 #include "export/figures_text.h"
 #include "export/json_writer.h"
+#include "export/kicad_schematic.h"
+#include "export/ladder_listing.h"
+#include "export/ltspice_schematic.h"
+#include "export/schematic_svg.h"
+#include "export/schematic_text.h"
 #include "export/part_values_text.h"
 #include "export/response_writer.h"
 #include "export/spice_writer.h"
@@ -87,14 +93,6 @@ DesignAnswers answersOf(const DesignOptions& o) {
     return a;
 }
 
-// A number read as the dialogue reads it, as the double of its shortest
-// decimal: 0.1 dB stays 0.1, not the 32-bit value's 0.100000001.
-double typedValue(float value) {
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-    return std::strtod(std::string(text, end).c_str(), nullptr);
-}
-
 // The response asked for, and its ripple: --ripple above 0 alone still
 // means Chebyshev.
 struct ResponseChoice {
@@ -122,8 +120,10 @@ ResponseChoice responseOf(const DesignOptions& o) {
     const std::string article = std::string("aeiou").find(name[0]) != std::string::npos ? "an " : "a ";
     if (rippled && !(c.rippleDb > 0)) throw Refusal{article + name + " response needs --ripple above 0"};
     if (!rippled && c.rippleDb > 0) throw Refusal{article + name + " response takes no --ripple"};
-    if (c.response == synthesis::Response::Elliptic && o.edge == "3db")
+    if (c.response == synthesis::Response::Elliptic && o.edge != "ripple")
         throw Refusal{"an elliptic response takes --edge ripple only"};
+    if (c.response != synthesis::Response::Chebyshev && o.edge == "3db-peak")
+        throw Refusal{"--edge 3db-peak is for a Chebyshev response"};
     return c;
 }
 
@@ -214,7 +214,9 @@ OrderPick pickOrder(const DesignOptions& o, const ResponseChoice& c) {
     synthesis::ResponseRequest request;
     request.response = c.response;
     request.rippleDb = c.rippleDb;
-    request.edge = o.edge == "3db" ? synthesis::Edge::ThreeDb : synthesis::Edge::Ripple;
+    request.edge = o.edge == "3db-peak" ? synthesis::Edge::ThreeDbPeak
+                   : o.edge == "3db"    ? synthesis::Edge::ThreeDb
+                                        : synthesis::Edge::Ripple;
     synthesis::OrderChoice choice;
     try {
         choice = synthesis::smallestOrder(request, normalisedStop(place, stopHz), wanted);
@@ -246,6 +248,9 @@ EngineAnswers engineAnswersOf(const DesignOptions& o, const ResponseChoice& c, s
     a.filter = place.band ? ladder::FilterKind::LowPass : place.filter;
     a.request.response = c.response;
     a.request.rippleDb = c.rippleDb;
+    a.request.edge = o.edge == "3db-peak" ? synthesis::Edge::ThreeDbPeak
+                     : o.edge == "3db"    ? synthesis::Edge::ThreeDb
+                                          : synthesis::Edge::Ripple;
     const bool elliptic = c.response == synthesis::Response::Elliptic;
     // An inverse Chebyshev response takes its stop band as an elliptic one does.
     const bool stopBanded = elliptic || c.response == synthesis::Response::InverseChebyshev;
@@ -258,7 +263,6 @@ EngineAnswers engineAnswersOf(const DesignOptions& o, const ResponseChoice& c, s
     if (*order < (elliptic ? 2 : 1) || *order > synthesis::kMaxEngineOrder)
         throw Refusal{elliptic ? "N must be 2 to 20 for an elliptic response" : "N must be 1 to 20"};
     a.request.order = *order;
-    a.request.edge = o.edge == "3db" ? synthesis::Edge::ThreeDb : synthesis::Edge::Ripple;
     if (!o.rs && !o.rl) throw Refusal{"at least one of --rs and --rl is required"};
     a.fc = place.band ? 1 / (2 * std::numbers::pi) : place.fc;
     a.singly = !(o.rs && o.rl);
@@ -328,8 +332,21 @@ std::string formatted(const ladder::Design& d, const DesignOptions& o, const ana
     if (o.format == "touchstone") return exports::touchstoneFile(d, o.variant, settings.z0, sweep);
     if (o.format == "plot") return exports::terminalPlot(d, sweep, utf8Locale());
     if (o.format == "svg") return exports::svgPlot(d, sweep);
-    const std::string listing = settings.figuresAsked ? listingWithFigures(d, sweep) : d.listingText;
-    return build ? listing + exports::partValuesText(d, *build) : listing;
+    const exports::Charset charset = utf8Locale() ? exports::Charset::Utf8 : exports::Charset::Ascii;
+    if (o.format == "schematic") return exports::schematicText(d, charset);
+    if (o.format == "schematic-svg") return exports::schematicSvg(d);
+    if (o.format == "kicad") return exports::kicadSchematic(d, o.variant);
+    if (o.format == "ltspice") return exports::ltspiceSchematic(d, o.variant);
+    std::string listing = settings.figuresAsked ? listingWithFigures(d, sweep) : d.listingText;
+    const exports::ListingValues values{o.values == "eng", charset};
+    if (values.engineering) {
+        // The ladders the listing was made from: the exact ones when standard values replaced them.
+        std::vector<ladder::Ladder> listed = d.variants;
+        if (build && build->request.anySeries())
+            for (size_t v = 0; v < listed.size() && v < build->variants.size(); ++v) listed[v] = build->variants[v].exact;
+        listing = exports::engineeringListing(listing, d, listed, charset);
+    }
+    return build ? listing + exports::partValuesText(d, *build, values) : listing;
 }
 
 } // namespace
@@ -343,13 +360,17 @@ DesignOutcome designFromOptions(const DesignOptions& options, ladder::Listing li
     try {
         const ResponseChoice choice = responseOf(options);
         const bool automatic = *options.order == "auto";
+        // The calculator's conversion knows the 3 dB point below DC only;
+        // the one below the peak comes from the synthesis engine.
         const bool allPoleClosedForm =
-            choice.response == synthesis::Response::Butterworth || choice.response == synthesis::Response::Chebyshev;
+            (choice.response == synthesis::Response::Butterworth || choice.response == synthesis::Response::Chebyshev) &&
+            options.edge != "3db-peak";
         // --stop alone also names where the figures give the attenuation.
         const bool stopBanded = choice.response == synthesis::Response::Elliptic ||
                                 choice.response == synthesis::Response::InverseChebyshev;
         if (!automatic && !stopBanded && options.attenuation)
             throw Refusal{"--attenuation goes with --response elliptic or inverse-chebyshev, or --order auto"};
+        const std::optional<CoupledRequest> coupled = coupledRequestOf(options);
         auto parts = partValueRequest(options.parts, options.stop.has_value());
         if (auto* refusal = std::get_if<std::string>(&parts)) throw Refusal{*refusal};
         const analysis::BuildRequest& build = std::get<analysis::BuildRequest>(parts);
@@ -368,7 +389,14 @@ DesignOutcome designFromOptions(const DesignOptions& options, ladder::Listing li
                 if (auto* refusal = std::get_if<std::string>(&band)) throw Refusal{*refusal};
                 const auto filter =
                     asked.filter == "bandpass" ? ladder::FilterKind::BandPass : ladder::FilterKind::BandStop;
-                outcome = designBand(answers, filter, std::get<ladder::Band>(band), listing);
+                if (coupled) {
+                    auto prototype = bandPrototype(answers, listing);
+                    if (auto* refusal = std::get_if<std::string>(&prototype)) throw Refusal{*refusal};
+                    const BandPrototype& p = std::get<BandPrototype>(prototype);
+                    outcome = coupledDesignOf(p.lowPass, p.normalised, std::get<ladder::Band>(band), *coupled, listing);
+                } else {
+                    outcome = designBand(answers, filter, std::get<ladder::Band>(band), listing);
+                }
             } else {
                 outcome = designClosedForm(answers, listing);
             }
@@ -380,7 +408,9 @@ DesignOutcome designFromOptions(const DesignOptions& options, ladder::Listing li
                 engineAnswersOf(asked, choice, automatic ? std::optional<int>(pick.order) : std::nullopt, place);
             answers.listing = listing;
             EngineDesign lowPass = designWithEngine(answers);
-            if (place.band) {
+            if (place.band && coupled) {
+                design = coupledDesignOf(lowPass.design, lowPass.normalised, *place.band, *coupled, listing);
+            } else if (place.band) {
                 design = bandDesignOf(lowPass.design, lowPass.normalised, place.filter, *place.band, listing);
             } else {
                 design = std::move(lowPass.design);
@@ -400,6 +430,8 @@ DesignOutcome designFromOptions(const DesignOptions& options, ladder::Listing li
         // Standard values replace the variants, so every writer describes the chosen ladders.
         if (build.anything())
             result.build = analysis::buildDesign(design, build, figureRequest(design, settings), settings.losses);
+        // The approximation of the ladders the writers describe.
+        if (build.anySeries() && !design.approximations.empty()) measureApproximations(design);
         result.design = std::move(design);
     } catch (const Refusal& refusal) {
         result.error = refusal.message;

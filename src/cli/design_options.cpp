@@ -3,6 +3,7 @@
 // words, the variant number) are checked here, numbers later.
 #include "cli/design_options.h"
 
+#include "cli/coupled_design.h"
 #include "cli/response_options.h"
 
 void addDesignOptions(CLI::App& design, DesignOptions& o) {
@@ -23,11 +24,16 @@ void addDesignOptions(CLI::App& design, DesignOptions& o) {
     design.add_option("--ripple", o.ripple, "Chebyshev or elliptic pass-band ripple in dB; 0 or absent: Butterworth")
         ->type_name("DB");
     design.add_option("--attenuation", o.attenuation,
-                      "elliptic: stop-band attenuation in dB; --order auto: the attenuation wanted at --stop")
+                      "elliptic: stop-band attenuation in dB; --order auto: the attenuation wanted at --stop; both"
+                      " from the pass band's best transmission, without the mismatch loss of unequal resistors that"
+                      " attenuation_at_stop_db includes")
         ->type_name("DB");
-    design.add_option("--edge", o.edge, "for Chebyshev: Fc (f1, f2) is the ripple band edge or the 3 dB point")
-        ->check(CLI::IsMember({"ripple", "3db"}))
-        ->type_name("ripple|3db");
+    design.add_option("--edge", o.edge,
+                      "for Chebyshev: Fc (f1, f2) is the ripple band edge; 3db: 3 dB below the DC transmission"
+                      " (for an even order a ripple valley, so f3db_hz lies below Fc); 3db-peak: 3.01 dB below the"
+                      " peak transmission, where f3db_hz is")
+        ->check(CLI::IsMember({"ripple", "3db", "3db-peak"}))
+        ->type_name("ripple|3db|3db-peak");
     design.add_option("--rs", o.rs, "source resistance in ohms")->type_name("OHMS");
     design.add_option("--rl", o.rl, "load resistance in ohms")->type_name("OHMS");
     design.add_option("--fc", o.fc, "low- and high-pass: cut-off frequency in Hz")->type_name("HZ");
@@ -41,13 +47,19 @@ void addDesignOptions(CLI::App& design, DesignOptions& o) {
         if (!band && !o.fc) throw CLI::RequiredError("--fc");
     });
     design.add_option("--format", o.format, "what to write")
-        ->check(CLI::IsMember({"text", "json", "csv", "spice", "response", "plot", "svg", "touchstone"}))
-        ->type_name("text|json|csv|spice|response|plot|svg|touchstone");
+        ->check(CLI::IsMember({"text", "json", "csv", "spice", "response", "plot", "svg", "touchstone", "schematic",
+                               "schematic-svg", "kicad", "ltspice"}))
+        ->type_name("text|json|csv|spice|response|plot|svg|touchstone|schematic|schematic-svg|kicad|ltspice");
+    design.add_option("--values", o.values,
+                      "the text format's band and engine listings: exponent (1.2703E-05) or eng (12.7 uH)")
+        ->check(CLI::IsMember({"exponent", "eng"}))
+        ->type_name("exponent|eng");
     design.add_option("-o,--output", o.output, "write to FILE (whole or not at all) instead of standard output")
         ->type_name("FILE");
-    design.add_option("--variant", o.variant, "the variant on the SPICE test bench and in the Touchstone file")
+    design.add_option("--variant", o.variant, "the variant on the SPICE test bench and in the Touchstone, KiCad and LTspice files")
         ->check(CLI::IsMember({1, 2}))
         ->type_name("1|2");
     addResponseOptions(design, o);
     addPartValueOptions(design, o.parts);
+    addCoupledOptions(design, o);
 }

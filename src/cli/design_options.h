@@ -23,9 +23,10 @@ struct DesignOptions {
     std::optional<std::string> f2;
     std::optional<std::string> f0;
     std::optional<std::string> bw;
-    std::string format = "text";    // text, json, csv, spice, response, plot, svg, touchstone
+    std::string format = "text";    // text, json, csv, spice, response, plot, svg, touchstone, schematic, ...
+    std::string values = "exponent"; // the text listings' values: exponent (as the calculator), eng
     std::optional<std::string> output;
-    int variant = 1;                // the variant on the SPICE test bench, in the Touchstone file
+    int variant = 1;                // the variant on the SPICE test bench, in the Touchstone, KiCad and LTspice files
     // The response: lossy parts, the stop-band frequency of the figures (an
     // elliptic design's stop-band edge, the frequency --order auto meets its
     // attenuation at), the sweep and the Touchstone reference.
@@ -33,6 +34,10 @@ struct DesignOptions {
     std::optional<std::string> from, to, points, z0;
     bool linear = false;
     PartValueOptions parts;         // standard values and tolerances
+    // A band-pass as coupled resonators: the form, the resonator value, and
+    // whether the couplings and tunings are optimised on the response.
+    std::optional<std::string> topology, resonatorL, resonatorC;
+    bool refine = false;
 
     bool operator==(const DesignOptions&) const = default;
 };

@@ -33,7 +33,6 @@ std::string plain(double value) {
 std::string headingText(const EngineAnswers& a, const synthesis::Prototype& p) {
     std::string text;
     const std::string order = ", order " + std::to_string(a.request.order);
-    const bool threeDb = a.request.edge == synthesis::Edge::ThreeDb;
     if (a.request.response == synthesis::Response::Bessel) {
         text = "Bessel" + order + ", 3 dB edge\n";
     } else if (a.request.response == synthesis::Response::InverseChebyshev) {
@@ -48,7 +47,10 @@ std::string headingText(const EngineAnswers& a, const synthesis::Prototype& p) {
         text = "Butterworth" + order + ", 3 dB edge\n";
     } else if (a.request.response == synthesis::Response::Chebyshev) {
         text = "Chebyshev" + order + ", ripple " + plain(a.request.rippleDb) + " dB, " +
-               (threeDb ? "3 dB edge\n" : "ripple edge\n");
+               (a.request.edge == synthesis::Edge::ThreeDbPeak ? "edge 3.01 dB below the peak"
+                : a.request.edge == synthesis::Edge::ThreeDb   ? "3 dB edge"
+                                                               : "ripple edge") +
+               "\n";
     } else {
         text = "Elliptic, order " + std::to_string(a.request.order) + ", ripple " + plain(a.request.rippleDb) +
                " dB: at least " + plain(p.attenuationDb) + " dB from " + plain(p.stopEdge) + " times the edge\n";
@@ -101,10 +103,14 @@ EngineDesign designWithEngine(const EngineAnswers& a) {
     s.filter = a.filter;
     s.order = a.request.order;
     const bool elliptic = a.request.response == synthesis::Response::Elliptic;
-    const bool rippled = elliptic || a.request.response == synthesis::Response::Chebyshev;
+    const bool chebyshev = a.request.response == synthesis::Response::Chebyshev;
     s.response = responseName(a.request.response);
-    s.rippleDb = rippled ? a.request.rippleDb : 0;
-    s.edge = elliptic || (rippled && a.request.edge == synthesis::Edge::Ripple) ? "ripple" : "3db";
+    s.rippleDb = elliptic || chebyshev ? a.request.rippleDb : 0;
+    s.edge = elliptic ? "ripple" : "3db";
+    if (chebyshev)
+        s.edge = a.request.edge == synthesis::Edge::ThreeDbPeak ? "3db-peak"
+                 : a.request.edge == synthesis::Edge::ThreeDb   ? "3db"
+                                                                : "ripple";
     s.singly = a.singly;
     if (!a.singly || a.resistorAtSource) s.rs = a.rs;
     if (!a.singly || !a.resistorAtSource) s.rl = a.rl;

@@ -4,6 +4,7 @@
 #include "cli/engineering_number.h"
 
 #include <cctype>
+#include <charconv>
 #include <cstdint>
 #include <cstdlib>
 
@@ -96,4 +97,10 @@ std::optional<int16_t> parseDialogueInteger(std::string_view text) {
     ParsedAnswer parsed = parseAnswer(text, kOneInteger);
     if (parsed.failure != AnswerFailure::None) return std::nullopt;
     return std::get<int16_t>(parsed.values.at(0));
+}
+
+double typedValue(float value) {
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    return std::strtod(std::string(text, end).c_str(), nullptr);
 }

@@ -33,7 +33,7 @@ const std::array<PlainOption, 24> kOptions{{
     {"--response", Kind::Value, &O::response, nullptr, {"butterworth", "chebyshev", "bessel", "elliptic", "gaussian", "inverse-chebyshev", "legendre"}, {}, 2},
     {"--ripple", Kind::Value, &O::ripple, nullptr, {}, {}, 3},
     {"--attenuation", Kind::Value, &O::attenuation, nullptr, {}, {}, 4},
-    {"--edge", Kind::Word, nullptr, &O::edge, {"ripple", "3db"}, {}, 5},
+    {"--edge", Kind::Word, nullptr, &O::edge, {"ripple", "3db", "3db-peak"}, {}, 5},
     {"--rs", Kind::Value, &O::rs, nullptr, {}, {}, 6},
     {"--rl", Kind::Value, &O::rl, nullptr, {}, {}, 7},
     {"--fc", Kind::Value, &O::fc, nullptr, {}, {}, 8},

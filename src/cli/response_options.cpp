@@ -53,7 +53,8 @@ ResponseSettings readResponseSettings(const DesignOptions& o, const ladder::Desi
     ResponseSettings s;
     s.losses = {quality(o.ql, "--ql"), quality(o.qc, "--qc")};
     if (o.stop) {
-        s.stopHz = frequency(*o.stop, "--stop");
+        // As the order search and the elliptic edge read it.
+        s.stopHz = typedValue(static_cast<float>(frequency(*o.stop, "--stop")));
         if (*s.stopHz <= 0) throw OptionRefusal{"--stop must be above 0 Hz"};
     }
     s.figuresAsked = o.stop || o.ql || o.qc;

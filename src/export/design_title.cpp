@@ -38,7 +38,7 @@ std::string designTitle(const Design& d) {
     if (!response.empty()) response[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(response[0])));
     std::string title = response + " " + filterWords(s.filter) + " filter, N=" + std::to_string(s.order);
     if (s.response == "chebyshev")
-        title += ", ripple " + shortestText(s.rippleDb, d.precision) + " dB" + (s.edge == "3db" ? " (3 dB edge)" : "");
+        title += ", ripple " + shortestText(s.rippleDb, d.precision) + " dB" + (s.edge == "3db" ? " (3 dB edge)" : s.edge == "3db-peak" ? " (3 dB below the peak)" : "");
     title += std::string(", ") + (s.singly ? "singly" : "doubly") + " terminated, ";
     title += s.band ? "f1=" + engineeringText(s.band->f1, "Hz") + ", f2=" + engineeringText(s.band->f2, "Hz")
                     : "Fc=" + engineeringText(s.fc, "Hz");

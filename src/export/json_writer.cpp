@@ -202,6 +202,7 @@ std::string designText(const Design& d, const std::vector<analysis::KeyFigures>&
     } else {
         w.key("fc").number(s.fc);
     }
+    if (!d.topology.empty()) w.key("topology").text(d.topology);
     if (s.attenuationDb) w.key("attenuation_db").number(*s.attenuationDb);
     if (s.stopHz) w.key("stop_hz").number(*s.stopHz);
     // The calculator's 32-bit values, or the engine's doubles.
@@ -252,6 +253,14 @@ std::string designText(const Design& d, const std::vector<analysis::KeyFigures>&
         for (const Arm& a : l.arms) writeArm(w, a);
         w.close(']');
         if (i < figures.size()) w.key("figures").raw(figuresJson(figures[i]).dump());
+        if (i < d.approximations.size()) {
+            const Approximation& a = d.approximations[i];
+            w.key("approximation").open('{');
+            w.key("pass_band_deviation_db").number(a.passBandDeviationDb);
+            w.key("f1_error").number(a.f1Error);
+            w.key("f2_error").number(a.f2Error);
+            w.close('}');
+        }
         w.close('}');
     }
     w.close(']');

@@ -86,8 +86,24 @@ std::string retuneMeasureText(const analysis::BuildReport& report) {
            "beyond its edge to " + hz(end) + " Hz";
 }
 
-std::string partValuesText(const Design& d, const analysis::BuildReport& report) {
+std::string partValuesText(const Design& d, const analysis::BuildReport& report, ListingValues values) {
     const analysis::BuildRequest& q = report.request;
+    const auto valueText = [&values](const Network& part, Precision precision) {
+        return values.engineering ? partValueText(part.value, part.kind == PartKind::Inductor ? Unit::Henry : Unit::Farad,
+                                                  values.charset)
+                                  : shortestText(part.value, precision);
+    };
+    // Columns count characters, not bytes (µ is two).
+    const auto width = [](const std::string& text) {
+        size_t n = 0;
+        for (unsigned char c : text) n += (c & 0xc0) != 0x80;
+        return n;
+    };
+    const auto pad = [&width](std::string text, size_t to) {
+        const size_t n = width(text);
+        if (n < to) text.append(to - n, ' ');
+        return text;
+    };
     std::string out = "\n";
     if (q.anySeries()) {
         out += "Standard values: inductors " +
@@ -113,16 +129,15 @@ std::string partValuesText(const Design& d, const analysis::BuildReport& report)
             size_t nameWidth = 10, exactWidth = 16, chosenWidth = 16;
             for (size_t k = 0; k < exact.size() && k < chosen.size(); ++k) {
                 nameWidth = std::max(nameWidth, exact[k].first.size() + 2);
-                exactWidth = std::max(exactWidth, shortestText(exact[k].second->value, v.exact.precision).size() + 2);
-                chosenWidth =
-                    std::max(chosenWidth, shortestText(chosen[k].second->value, d.variants[i].precision).size() + 2);
+                exactWidth = std::max(exactWidth, width(valueText(*exact[k].second, v.exact.precision)) + 2);
+                chosenWidth = std::max(chosenWidth, width(valueText(*chosen[k].second, d.variants[i].precision)) + 2);
             }
             out += "  " + padded("Part", nameWidth) + padded("Exact", exactWidth) + padded("Chosen", chosenWidth) +
                    "Error %\n";
             for (size_t k = 0; k < exact.size() && k < chosen.size(); ++k) {
                 const double e = exact[k].second->value, c = chosen[k].second->value;
-                out += "  " + padded(exact[k].first, nameWidth) + padded(shortestText(e, v.exact.precision), exactWidth) +
-                       padded(shortestText(c, d.variants[i].precision), chosenWidth) +
+                out += "  " + padded(exact[k].first, nameWidth) + pad(valueText(*exact[k].second, v.exact.precision), exactWidth) +
+                       pad(valueText(*chosen[k].second, d.variants[i].precision), chosenWidth) +
                        printed("%+.2f", errorPercent(e, c, v.exact.precision)) + "\n";
             }
             if (v.retune)

@@ -7,11 +7,15 @@
 #include <string>
 
 #include "analysis/buildable.h"
+#include "export/ladder_listing.h"
 #include "ladder/design.h"
 
 namespace exports {
 
-std::string partValuesText(const ladder::Design& design, const analysis::BuildReport& report);
+// values: the part values as the shortest decimals, or in engineering form
+// (a standard value then reads as the series writes it: 270 nH).
+std::string partValuesText(const ladder::Design& design, const analysis::BuildReport& report,
+                           ListingValues values = {});
 
 // What the re-tuning minimised, in words (also in the json).
 std::string retuneMeasureText(const analysis::BuildReport& report);

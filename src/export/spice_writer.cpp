@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <numbers>
+#include <vector>
 
 #include "export/design_title.h"
 #include "export/number_text.h"
@@ -87,10 +89,34 @@ std::string describeEnd(const End& e, bool source) {
     return "";
 }
 
+// The frequencies where an arm blocks the signal: the resonance of an
+// inductor and a capacitor in parallel in a series arm, or in series in a
+// shunt arm.
+std::vector<double> blockingFrequencies(const Ladder& l) {
+    std::vector<double> hz;
+    for (const Arm& arm : l.arms) {
+        const Network& n = arm.network;
+        if (n.form != (arm.placement == Placement::Series ? Network::Form::Parallel : Network::Form::Series)) continue;
+        for (const Network& a : n.parts)
+            for (const Network& b : n.parts)
+                if (a.isPart() && b.isPart() && a.kind == PartKind::Inductor && b.kind == PartKind::Capacitor &&
+                    a.value > 0 && b.value > 0)
+                    hz.push_back(1 / (2 * std::numbers::pi * std::sqrt(a.value * b.value)));
+    }
+    return hz;
+}
+
+} // namespace
+
 // Two decades either side of the cut-off, 50 points a decade. A band gets
 // 500 points over five times its edge ratio either side of its centre (two
-// decades at most), so that a narrow band is swept too.
-std::string sweepLine(const DesignSummary& s) {
+// decades at most), so that a narrow band is swept too. The ends are a
+// whole number of steps apart, so the points are the same however a
+// simulator spreads them; the grid moves by a fraction of a step when a
+// point would land on a frequency where the bench ladder blocks (a lossless
+// band-stop at its centre), where the output is exactly 0 and its dB value
+// has none.
+std::string sweepLine(const DesignSummary& s, const Ladder& bench) {
     double span = 100;
     int perDecade = 50;
     if (s.band) {
@@ -98,11 +124,28 @@ std::string sweepLine(const DesignSummary& s) {
         perDecade = static_cast<int>(std::ceil(250 / std::log10(span)));
     }
     const double centre = s.fc;
-    return ".ac dec " + std::to_string(perDecade) + " " + exponentText(centre / span, Precision::Double) + " " +
-           exponentText(centre * span, Precision::Double) + "\n";
+    const double steps = std::ceil(perDecade * std::log10(span) - 1e-9);
+    const std::vector<double> blocking = blockingFrequencies(bench);
+    // The least distance, in steps, from a blocking frequency to a point.
+    const auto clearance = [&](double shift) {
+        double least = 1;
+        for (double hz : blocking) {
+            const double at = perDecade * std::log10(hz / centre) - shift;
+            least = std::min(least, std::fabs(at - std::round(at)));
+        }
+        return least;
+    };
+    double shift = 0, best = -1;
+    for (double candidate : {0.0, 0.5, 0.25, 0.75, 0.125, 0.375, 0.625, 0.875}) {
+        const double c = clearance(candidate);
+        if (c > best) best = c, shift = candidate;
+        if (best >= 0.05) break;
+    }
+    const double from = centre * std::pow(10.0, (shift - steps) / perDecade),
+                 to = centre * std::pow(10.0, (shift + steps) / perDecade);
+    return ".ac dec " + std::to_string(perDecade) + " " + exponentText(from, Precision::Double) + " " +
+           exponentText(to, Precision::Double) + "\n";
 }
-
-} // namespace
 
 std::string designSpice(const Design& d, int benchVariant) {
     const DesignSummary& s = d.summary;
@@ -113,7 +156,7 @@ std::string designSpice(const Design& d, int benchVariant) {
     out += "* lcladder " LCLADDER_VERSION ": " + response + " " + filterWords(s.filter) + " filter, N=" +
            std::to_string(s.order);
     if (s.response == "chebyshev")
-        out += ", ripple " + shortestText(s.rippleDb, p) + " dB (" + (s.edge == "3db" ? "3 dB" : "ripple") +
+        out += ", ripple " + shortestText(s.rippleDb, p) + " dB (" + (s.edge == "3db" ? "3 dB" : s.edge == "3db-peak" ? "3 dB below the peak," : "ripple") +
                " band edge)";
     out += "\n* " + std::string(s.singly ? "singly" : "doubly") + " terminated, ";
     if (s.band)
@@ -157,7 +200,7 @@ std::string designSpice(const Design& d, int benchVariant) {
         break;
     default: out += "RL out 0 1e+12\n"; break;
     }
-    out += sweepLine(s);
+    out += sweepLine(s, bench);
     out += probe;
     out += ".end\n";
     return out;

@@ -12,5 +12,9 @@ namespace exports {
 
 // benchVariant is 1 or 2.
 std::string designSpice(const ladder::Design& design, int benchVariant);
+// The bench's sweep, ".ac dec N FROM TO" and a newline: two decades either
+// side of the cut-off, or wide enough around a band, no point where the
+// bench ladder blocks the signal.
+std::string sweepLine(const ladder::DesignSummary& summary, const ladder::Ladder& bench);
 
 } // namespace exports

@@ -56,6 +56,15 @@ struct LoadReplacement {
     double rl = 0;
 };
 
+// How far a coupled-resonator variant is from the ideal response of the
+// filter asked for: the largest difference of their losses over the band
+// (dB), and where its edges fall, (edge - asked edge) / width.
+struct Approximation {
+    double passBandDeviationDb = 0;
+    double f1Error = 0;
+    double f2Error = 0;
+};
+
 // Whether a design is made with its text listing: only the text format
 // shows it, and rendering it costs more than the arithmetic of the design.
 enum class Listing { Made, LeftOut };
@@ -66,6 +75,14 @@ struct Design {
     std::optional<Prototype> prototype;
     std::optional<LoadReplacement> loadReplaced;
     std::vector<Ladder> variants; // variant 1 first
+    // A coupled-resonator band-pass: its form ("top-c", ...; empty for the
+    // part-by-part transformation), each variant's normalised low-pass
+    // ladder whose response it approximates, and how closely.
+    std::string topology;
+    bool refined = false; // the coupled ladders optimised on their response
+    PartKind resonatorKind = PartKind::Inductor; // the resonator part held at one value
+    std::vector<Ladder> idealLowPass;
+    std::vector<Approximation> approximations;
     // The text format: the blocks exactly as the dialogue shows them (empty
     // for a design made with Listing::LeftOut).
     std::string listingText;

@@ -69,11 +69,14 @@ Characteristic<Real> chebyshevCharacteristic(int order, const Real& rippleDb, Ed
         c.reflection.push_back(w * w);
     }
     completeFromMagnitude(c);
-    if (edge == Edge::ThreeDb) {
+    if (edge != Edge::Ripple) {
         // 3 dB below the DC level, as the calculator's conversion has it:
         // 1 + eps^2 T^2 = 2 for odd orders (DC at a ripple peak), 2 (1 + eps^2)
-        // for even orders (DC in a ripple valley).
-        const Real level = order % 2 ? Real(2) : 2 * (1 + epsilon2);
+        // for even orders (DC in a ripple valley); or 3.01 dB below the peak
+        // at any order.
+        const Real level = edge == Edge::ThreeDbPeak ? pow(Real(10), Real(0.301))
+                           : order % 2                ? Real(2)
+                                                      : 2 * (1 + epsilon2);
         const Real t3 = sqrt((level - 1) / epsilon2);
         if (!(t3 >= 1))
             throw RangeError("the 3 dB point lies inside the ripple band: the ripple must be at most 3.0103 dB");

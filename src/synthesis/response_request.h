@@ -11,9 +11,12 @@ enum class Response { Butterworth, Chebyshev, Bessel, Elliptic, Gaussian, Invers
 
 // The edge that the normalised frequency 1 rad/s stands for. Butterworth,
 // Bessel, Gaussian, Legendre and inverse Chebyshev are always normalised to
-// their 3 dB point; an elliptic
-// response to the ripple edge; a Chebyshev response to either.
-enum class Edge { Ripple, ThreeDb };
+// their 3 dB point; an elliptic response to the ripple edge; a Chebyshev
+// response to any of them. ThreeDb is 3 dB below the DC transmission, as the
+// calculator converts it (for an even order a ripple valley); ThreeDbPeak
+// 3.01 dB below the peak transmission, where the key figures put the 3 dB
+// point.
+enum class Edge { Ripple, ThreeDb, ThreeDbPeak };
 
 struct ResponseRequest {
     Response response = Response::Butterworth;
