@@ -1,30 +1,34 @@
 // The synthesis engine's cost: a whole Bessel or elliptic prototype
-// (response, Feldtkeller, roots, extraction, both variants) in 50-digit
-// arithmetic, at the highest order.
+// (response, Feldtkeller, roots, extraction, both variants) at the highest
+// orders, in the fast arithmetics the program uses and in the 100-digit
+// reference alone, side by side.
 #include <benchmark/benchmark.h>
 
 #include "synthesis/ladder_synthesis.h"
 
 namespace {
 
+using synthesis::Digits;
+
 void synthesize(benchmark::State& state, const synthesis::ResponseRequest& request,
-                const synthesis::Terminations& ends) {
-    for (auto _ : state) benchmark::DoNotOptimize(synthesis::synthesizePrototype(request, ends));
+                const synthesis::Terminations& ends, Digits digits) {
+    for (auto _ : state) benchmark::DoNotOptimize(synthesis::synthesizePrototype(request, ends, digits));
+    state.SetLabel(synthesis::synthesizePrototype(request, ends, digits).arithmetic == Digits::Wide
+                       ? "100 digits"
+                       : (synthesis::synthesizePrototype(request, ends, digits).arithmetic == Digits::QuadDouble ? "quad-double" : "double-double"));
 }
 
-void BM_BesselTwelveUnequal(benchmark::State& state) {
-    synthesize(state, {synthesis::Response::Bessel, 12, 0, synthesis::Edge::Ripple, {}, {}}, {true, 2, true});
-}
-BENCHMARK(BM_BesselTwelveUnequal)->Unit(benchmark::kMillisecond);
+const synthesis::ResponseRequest kBessel{synthesis::Response::Bessel, 12, 0, synthesis::Edge::Ripple, {}, {}};
+const synthesis::ResponseRequest kEllipticEleven{synthesis::Response::Elliptic, 11, 0.1, synthesis::Edge::Ripple, 1.2, {}};
+const synthesis::ResponseRequest kEllipticTwelve{synthesis::Response::Elliptic, 12, 0.1, synthesis::Edge::Ripple, 1.2, {}};
 
-void BM_EllipticElevenEqual(benchmark::State& state) {
-    synthesize(state, {synthesis::Response::Elliptic, 11, 0.1, synthesis::Edge::Ripple, 1.2, {}}, {true, 1, true});
-}
-BENCHMARK(BM_EllipticElevenEqual)->Unit(benchmark::kMillisecond);
-
-void BM_EllipticTwelveEqual(benchmark::State& state) {
-    synthesize(state, {synthesis::Response::Elliptic, 12, 0.1, synthesis::Edge::Ripple, 1.2, {}}, {true, 1, true});
-}
-BENCHMARK(BM_EllipticTwelveEqual)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(synthesize, BesselTwelveUnequal_fast, kBessel, {true, 2, true}, Digits::Fast)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(synthesize, BesselTwelveUnequal_wide, kBessel, {true, 2, true}, Digits::Wide)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(synthesize, EllipticElevenEqual_fast, kEllipticEleven, {true, 1, true}, Digits::Fast)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(synthesize, EllipticElevenEqual_wide, kEllipticEleven, {true, 1, true}, Digits::Wide)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(synthesize, EllipticTwelveEqual_fast, kEllipticTwelve, {true, 1, true}, Digits::Fast)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(synthesize, EllipticTwelveEqual_wide, kEllipticTwelve, {true, 1, true}, Digits::Wide)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(synthesize, EllipticTwelveUnequal_fast, kEllipticTwelve, {true, 2, true}, Digits::Fast)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(synthesize, EllipticTwelveUnequal_wide, kEllipticTwelve, {true, 2, true}, Digits::Wide)->Unit(benchmark::kMicrosecond);
 
 } // namespace

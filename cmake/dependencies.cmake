@@ -58,12 +58,19 @@ elseif(TARGET NLopt::nlopt_cxx)
 else()
   lcladder_missing(lcladder_program_missing libnlopt-cxx-dev)
 endif()
+# The synthesis's fast arithmetic (double-double and quad-double): the
+# static library, so that the program keeps its C++ runtime linked in.
+find_library(QD_LIBRARY NAMES libqd.a qd)
+find_path(QD_INCLUDE_DIR qd/dd_real.h)
+if(NOT QD_LIBRARY OR NOT QD_INCLUDE_DIR)
+  lcladder_missing(lcladder_program_missing libqd-dev)
+endif()
 if(lcladder_program_missing)
   list(JOIN lcladder_program_missing " " packages)
   message(FATAL_ERROR "lcladder cannot be built: missing ${packages}\n"
                       "On Debian: apt-get install ${packages}\n"
                       "(all the program needs: apt-get install cmake g++ make libncurses-dev libcli11-dev "
-                      "nlohmann-json3-dev libboost-dev libnlopt-cxx-dev)")
+                      "nlohmann-json3-dev libboost-dev libnlopt-cxx-dev libqd-dev)")
 endif()
 
 # The tests: GoogleTest, and the outside judges they run (a terminal

@@ -139,6 +139,21 @@ TEST(DesignResponses, NgspiceGivesTheEngineLaddersResponse) {
          "--fc", "1MHz"},
         {"--response", "bessel", "-n", "6", "--rs", "50", "--rl", "200", "--fc", "1MHz"},
         {"--response", "elliptic", "-n", "4", "--ripple", "0.5", "--attenuation", "40", "--rs", "50", "--fc", "1MHz"},
+        // Above the dialogue's orders.
+        {"--response", "elliptic", "-n", "20", "--ripple", "0.1", "--stop", "1.05MHz", "--rs", "50", "--rl", "50",
+         "--fc", "1MHz"},
+        {"--response", "chebyshev", "-n", "16", "--ripple", "0.2", "--edge", "3db", "--rs", "50", "--rl", "150",
+         "--fc", "1MHz"},
+        {"--response", "bessel", "-n", "20", "--rl", "50", "--fc", "1MHz"},
+        {"--response", "gaussian", "-n", "9", "--highpass", "--rs", "50", "--rl", "120", "--fc", "1MHz"},
+        {"--response", "gaussian", "-n", "6", "--bandpass", "--rs", "50", "--f1", "1MHz", "--f2", "1.5MHz"},
+        {"--response", "inverse-chebyshev", "-n", "7", "--stop", "1.6MHz", "--rs", "50", "--rl", "50", "--fc", "1MHz"},
+        {"--response", "legendre", "-n", "11", "--rs", "50", "--rl", "100", "--fc", "1MHz"},
+        {"--response", "legendre", "-n", "8", "--bandpass", "--rl", "50", "--f1", "1MHz", "--f2", "2MHz"},
+        {"--response", "inverse-chebyshev", "-n", "6", "--attenuation", "60", "--highpass", "--rl", "50", "--fc",
+         "1MHz"},
+        {"--response", "inverse-chebyshev", "-n", "5", "--attenuation", "50", "--bandstop", "--rs", "50", "--rl",
+         "75", "--f0", "10MHz", "--bw", "2MHz"},
     };
     int name = 0;
     for (const Args& c : cases) {
@@ -199,6 +214,15 @@ TEST(DesignResponses, OrderAutoDesignsThePickedOrder) {
          "--f1", "9M", "--f2", "11M"},
         {"--bandstop", "--response", "elliptic", "--ripple", "0.5", "--stop", "10.5MHz", "--attenuation", "40",
          "--rs", "50", "--f0", "10M", "--bw", "3M"},
+        {"--response", "gaussian", "--stop", "4MHz", "--attenuation", "40", "--rs", "50", "--rl", "50", "--fc", "1MHz"},
+        {"--response", "inverse-chebyshev", "--stop", "1.5MHz", "--attenuation", "60", "--rs", "50", "--rl", "50",
+         "--fc", "1MHz"},
+        {"--response", "legendre", "--highpass", "--stop", "500kHz", "--attenuation", "50", "--rs", "50", "--fc",
+         "1MHz"},
+        // Orders above 12, through the engine.
+        {"--stop", "1.5MHz", "--attenuation", "60", "--rs", "50", "--rl", "50", "--fc", "1MHz"},
+        {"--response", "elliptic", "--ripple", "0.1", "--stop", "1.02MHz", "--attenuation", "90", "--rs", "50",
+         "--rl", "50", "--fc", "1MHz"},
     };
     for (const Args& c : cases) {
         Args automatic{"-n", "auto"};
@@ -242,14 +266,19 @@ TEST(DesignResponses, RefusalsAndUnrealisableDesigns) {
         {{"--response", "elliptic", "-n", "3", "--ripple", "0.5", "--attenuation", "0.3"}, 2,
          "the attenuation must exceed the ripple"},
         {{"--response", "elliptic", "-n", "1", "--ripple", "0.5", "--stop", "2MHz"}, 2,
-         "N must be 2 to 12 for an elliptic response"},
+         "N must be 2 to 20 for an elliptic response"},
         {{"--response", "elliptic", "-n", "3", "--ripple", "0.5", "--stop", "2MHz", "--edge", "3db"}, 2,
          "an elliptic response takes --edge ripple only"},
-        {{"--response", "bessel", "-n", "13"}, 2, "N must be 1 to 12"},
-        {{"-n", "3", "--attenuation", "20"}, 2, "--attenuation goes with --response elliptic or --order auto"},
+        {{"--response", "bessel", "-n", "21"}, 2, "N must be 1 to 20"},
+        {{"-n", "3", "--attenuation", "20"}, 2,
+         "--attenuation goes with --response elliptic or inverse-chebyshev, or --order auto"},
+        {{"--response", "inverse-chebyshev", "-n", "5", "--ripple", "0.5", "--stop", "2MHz"}, 2,
+         "an inverse-chebyshev response takes no --ripple"},
+        {{"--response", "inverse-chebyshev", "-n", "5"}, 2, "an inverse Chebyshev response needs --stop or --attenuation"},
+        {{"--response", "legendre", "-n", "21"}, 2, "N must be 1 to 20"},
         {{"-n", "auto", "--stop", "2MHz"}, 2, "--order auto needs --stop and --attenuation"},
         {{"-n", "auto", "--stop", "1.2MHz", "--attenuation", "200", "--response", "bessel"}, 2,
-         "no order up to 12 reaches 200 dB at 1.2e+06 Hz; the most is 4.5079 dB"},
+         "no order up to 20 reaches 200 dB at 1.2e+06 Hz; the most is 4.5079 dB"},
         {{"-n", "auto", "--stop", "0.5MHz", "--attenuation", "20"}, 2, "--stop must lie above Fc"},
     };
     for (const auto& c : cases) {
@@ -292,4 +321,24 @@ TEST(DesignResponses, NamedClosedFormResponsesAreTheDialoguesDesigns) {
     rippled.insert(rippled.end(), ends.begin(), ends.end());
     chebyshev.insert(chebyshev.end(), ends.begin(), ends.end());
     EXPECT_EQ(command::run(rippled).out, command::run(chebyshev).out);
+}
+
+// Butterworth and Chebyshev to 12 are the calculator's 32-bit values; above,
+// the engine's doubles, and the json says which.
+TEST(DesignResponses, OrdersAboveTwelveSayTheirPrecision) {
+    const struct {
+        const char* order;
+        const char* precision;
+    } cases[] = {{"12", "single"}, {"13", "double"}, {"20", "double"}};
+    for (const auto& c : cases) {
+        for (const char* response : {"butterworth", "chebyshev"}) {
+            Args args{"--response", response, "-n", c.order, "--rs", "50", "--rl", "200", "--fc", "1MHz"};
+            if (std::string(response) == "chebyshev") args.insert(args.end(), {"--ripple", "0.1"});
+            const nlohmann::json j = designJson(args);
+            EXPECT_EQ(j["design"]["precision"], c.precision) << response << " " << c.order;
+            EXPECT_EQ(j["design"]["response"], response);
+            EXPECT_EQ(j["design"]["order"], std::stoi(c.order));
+            EXPECT_EQ(j["prototype"]["g"].size(), static_cast<size_t>(std::stoi(c.order)));
+        }
+    }
 }

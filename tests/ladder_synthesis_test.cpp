@@ -82,12 +82,12 @@ Real chebyshevLimitRatio(Real rippleDb) {
     return t * t;
 }
 
-// Every order, equal and unequal resistors and one resistor: the engine's
-// first variant is the closed-form ladder. Prints the worst relative
-// element error of each order.
+// Every order to 20, equal and unequal resistors and one resistor: the
+// engine's first variant is the closed-form ladder. Prints the worst
+// relative element error of each order.
 void expectClosedFormValues(const std::vector<double>& ripples) {
     std::map<int, double> worst;
-    for (int n = 1; n <= 12; ++n) {
+    for (int n = 1; n <= 20; ++n) {
         for (double ripple : ripples) {
             std::vector<double> ratios{1, 2, 0.5, 3.7, 0.27};
             if (ripple > 0 && n % 2 == 0) {
@@ -206,7 +206,7 @@ TEST(LadderSynthesis, RefusesWhatCannotBeBuilt) {
     const std::string limit = message({Response::Chebyshev, 4, 0.5, Edge::Ripple, {}, {}}, {true, 1, true});
     EXPECT_NE(limit.find("1.98406"), std::string::npos) << limit;
     EXPECT_NE(limit.find("0.504018"), std::string::npos) << limit;
-    EXPECT_NE(message({Response::Bessel, 13, 0, Edge::Ripple, {}, {}}, {true, 1, true}), "");
+    EXPECT_NE(message({Response::Bessel, 21, 0, Edge::Ripple, {}, {}}, {true, 1, true}), "");
     EXPECT_NE(message({Response::Butterworth, 0, 0, Edge::Ripple, {}, {}}, {true, 1, true}), "");
     EXPECT_NE(message({Response::Elliptic, 1, 0.5, Edge::Ripple, 2.0, {}}, {true, 1, true}), "");
     EXPECT_NE(message({Response::Elliptic, 5, 0, Edge::Ripple, 2.0, {}}, {true, 1, true}), "");

@@ -1,7 +1,7 @@
 // The Monte Carlo run: trials split into one contiguous block per thread,
 // each thread scattering its own copy of the ladder; the figures are kept
 // per trial (as 32-bit reals, so that 10^7 trials of five figures fit in
-// 200 MB) and sorted once at the end.
+// 200 MB) and their percentiles selected at the end.
 #include "analysis/tolerance.h"
 
 #include <algorithm>
@@ -122,10 +122,33 @@ MonteCarloResult runMonteCarlo(const ladder::Ladder& nominal, const MonteCarloRe
     for (const std::exception_ptr& failure : failures)
         if (failure) std::rethrow_exception(failure);
 
+    // Each figure's percentiles on a thread of its own, each by selection:
+    // the order statistics a sort would put there, in linear time.
     MonteCarloResult result;
-    for (std::vector<float>& v : values) {
-        std::sort(v.begin(), v.end());
-        result.percentiles.push_back({quantileOfSorted(v, 0.01), quantileOfSorted(v, 0.50), quantileOfSorted(v, 0.99)});
+    result.percentiles.resize(figures);
+    auto percentilesOf = [&](size_t k) {
+        std::vector<float>& v = values[k];
+        double at[3] = {0, 0, 0};
+        const double shares[3] = {0.01, 0.50, 0.99};
+        for (int j = 0; j < 3 && !v.empty(); ++j) {
+            const double h = static_cast<double>(v.size() - 1) * shares[j];
+            const size_t below = static_cast<size_t>(std::floor(h));
+            std::nth_element(v.begin(), v.begin() + static_cast<long>(below), v.end());
+            if (below + 1 >= v.size()) {
+                at[j] = v[below];
+                continue;
+            }
+            const double a = v[below], b = *std::min_element(v.begin() + static_cast<long>(below) + 1, v.end());
+            at[j] = a + (h - static_cast<double>(below)) * (b - a);
+        }
+        result.percentiles[k] = {at[0], at[1], at[2]};
+    };
+    if (threads == 1 || figures < 2) {
+        for (size_t k = 0; k < figures; ++k) percentilesOf(k);
+    } else {
+        std::vector<std::thread> pool;
+        for (size_t k = 0; k < figures; ++k) pool.emplace_back(percentilesOf, k);
+        for (std::thread& th : pool) th.join();
     }
     if (request.meets) {
         uint64_t total = 0;

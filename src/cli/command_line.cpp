@@ -20,8 +20,8 @@ namespace {
 
 constexpr const char* kDescription =
     "lcladder: design passive L-C ladder filters (Butterworth and Chebyshev, low-pass and high-pass,\n"
-    "orders 1 to 12, doubly or singly terminated; in the design command also Bessel and elliptic, band-pass\n"
-    "and band-stop).\n\n"
+    "orders 1 to 12, doubly or singly terminated; in the design command orders to 20, also Bessel, Gaussian,\n"
+    "Legendre, inverse Chebyshev and elliptic, band-pass and band-stop).\n\n"
     "Without arguments: the interactive calculator, full screen in a terminal and line by line in a pipe;\n"
     "printed blocks go to the printer named by LCLADDER_PRINTER (default /dev/lp0).\n"
     "lcladder design OPTIONS: one design without questions, as text, json, csv or a SPICE netlist, or its\n"

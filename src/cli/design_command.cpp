@@ -122,11 +122,14 @@ ResponseChoice responseOf(const DesignOptions& o) {
     c.response = name == "chebyshev" ? synthesis::Response::Chebyshev
                  : name == "bessel"  ? synthesis::Response::Bessel
                  : name == "elliptic" ? synthesis::Response::Elliptic
+                 : name == "gaussian" ? synthesis::Response::Gaussian
+                 : name == "legendre" ? synthesis::Response::Legendre
+                 : name == "inverse-chebyshev" ? synthesis::Response::InverseChebyshev
                                       : synthesis::Response::Butterworth;
     const bool rippled = c.response == synthesis::Response::Chebyshev || c.response == synthesis::Response::Elliptic;
-    if (rippled && !(c.rippleDb > 0))
-        throw Refusal{std::string(name == "elliptic" ? "an " : "a ") + name + " response needs --ripple above 0"};
-    if (!rippled && c.rippleDb > 0) throw Refusal{"a " + name + " response takes no --ripple"};
+    const std::string article = std::string("aeiou").find(name[0]) != std::string::npos ? "an " : "a ";
+    if (rippled && !(c.rippleDb > 0)) throw Refusal{article + name + " response needs --ripple above 0"};
+    if (!rippled && c.rippleDb > 0) throw Refusal{article + name + " response takes no --ripple"};
     if (c.response == synthesis::Response::Elliptic && o.edge != "ripple")
         throw Refusal{"an elliptic response takes --edge ripple only"};
     if (c.response != synthesis::Response::Chebyshev && o.edge == "3db-peak")
@@ -232,8 +235,8 @@ OrderPick pickOrder(const DesignOptions& o, const ResponseChoice& c) {
     }
     char text[200];
     if (!choice.found) {
-        std::snprintf(text, sizeof text, "no order up to 12 reaches %.6g dB at %.6g Hz; the most is %.4f dB", wanted,
-                      stopHz, choice.bestDb);
+        std::snprintf(text, sizeof text, "no order up to %d reaches %.6g dB at %.6g Hz; the most is %.4f dB",
+                      synthesis::kMaxEngineOrder, wanted, stopHz, choice.bestDb);
         throw Refusal{text};
     }
     std::snprintf(text, sizeof text, "Order %d: the smallest with %.6g dB at %.6g Hz (it has %.4f dB)", choice.order,
@@ -257,6 +260,13 @@ OrderPick pickOrder(const DesignOptions& o, const ResponseChoice& c) {
     return {choice.order, note + "\n\n"};
 }
 
+// An order outside the calculator's closed forms (1 to 12): the engine
+// designs it or words the refusal.
+bool outsideDialogueOrders(const std::string& order) {
+    const std::optional<int16_t> n = parseDialogueInteger(order);
+    return n && (*n < 1 || *n > 12);
+}
+
 EngineAnswers engineAnswersOf(const DesignOptions& o, const ResponseChoice& c, std::optional<int> order,
                               const Place& place) {
     EngineAnswers a;
@@ -268,12 +278,14 @@ EngineAnswers engineAnswersOf(const DesignOptions& o, const ResponseChoice& c, s
                      : o.edge == "3db"    ? synthesis::Edge::ThreeDb
                                           : synthesis::Edge::Ripple;
     const bool elliptic = c.response == synthesis::Response::Elliptic;
+    // An inverse Chebyshev response takes its stop band as an elliptic one does.
+    const bool stopBanded = elliptic || c.response == synthesis::Response::InverseChebyshev;
     const bool automatic = order.has_value(); // the order searched: --stop is the edge, --attenuation was the goal
     if (!order) {
         order = orderOption(*o.order);
     }
-    if (*order < (elliptic ? 2 : 1) || *order > 12)
-        throw Refusal{elliptic ? "N must be 2 to 12 for an elliptic response" : "N must be 1 to 12"};
+    if (*order < (elliptic ? 2 : 1) || *order > synthesis::kMaxEngineOrder)
+        throw Refusal{elliptic ? "N must be 2 to 20 for an elliptic response" : "N must be 1 to 20"};
     a.request.order = *order;
     if (!o.rs && !o.rl) throw Refusal{"at least one of --rs and --rl is required"};
     a.fc = place.band ? 1 / (2 * std::numbers::pi) : place.fc;
@@ -283,14 +295,15 @@ EngineAnswers engineAnswersOf(const DesignOptions& o, const ResponseChoice& c, s
     if (o.rl) a.rl = positiveOption(o.rl, "--rl", "RL", {"ohms", "ohm", "\xce\xa9"});
     // An elliptic design by its attenuation (--stop then only asks for the
     // figures there), or by its edge; the searched order by its edge.
-    if (elliptic) {
+    if (stopBanded) {
         if (o.attenuation && !automatic) {
             a.request.attenuationDb = positiveOption(o.attenuation, "--attenuation", "the attenuation", {"db"});
             if (!(*a.request.attenuationDb > c.rippleDb)) throw Refusal{"the attenuation must exceed the ripple"};
         } else if (o.stop) {
             a.request.stopEdge = normalisedStop(place, positiveOption(o.stop, "--stop", "the stop-band edge", {"hz"}));
         } else {
-            throw Refusal{"an elliptic response needs --stop or --attenuation"};
+            throw Refusal{std::string(elliptic ? "an elliptic" : "an inverse Chebyshev") +
+                          " response needs --stop or --attenuation"};
         }
     }
     return a;
@@ -381,12 +394,14 @@ DesignOutcome designFromOptions(const DesignOptions& options, ladder::Listing li
         const bool automatic = *options.order == "auto";
         // The calculator's conversion knows the 3 dB point below DC only;
         // the one below the peak comes from the synthesis engine.
-        const bool closedForm =
+        const bool allPoleClosedForm =
             (choice.response == synthesis::Response::Butterworth || choice.response == synthesis::Response::Chebyshev) &&
             options.edge != "3db-peak";
         // --stop alone also names where the figures give the attenuation.
-        if (!automatic && choice.response != synthesis::Response::Elliptic && options.attenuation)
-            throw Refusal{"--attenuation goes with --response elliptic or --order auto"};
+        const bool stopBanded = choice.response == synthesis::Response::Elliptic ||
+                                choice.response == synthesis::Response::InverseChebyshev;
+        if (!automatic && !stopBanded && options.attenuation)
+            throw Refusal{"--attenuation goes with --response elliptic or inverse-chebyshev, or --order auto"};
         const std::optional<CoupledRequest> coupled = coupledRequestOf(options);
         auto parts = partValueRequest(options.parts, options.stop.has_value());
         if (auto* refusal = std::get_if<std::string>(&parts)) throw Refusal{*refusal};
@@ -395,6 +410,8 @@ DesignOutcome designFromOptions(const DesignOptions& options, ladder::Listing li
         if (automatic) pick = pickOrder(options, choice);
         DesignOptions asked = options;
         if (automatic) asked.order = std::to_string(pick.order);
+        // The calculator's closed forms to its order 12; above, the engine.
+        const bool closedForm = allPoleClosedForm && !outsideDialogueOrders(*asked.order);
         ladder::Design design;
         if (closedForm) {
             const DesignAnswers answers = answersOf(asked);

@@ -16,13 +16,13 @@ void addDesignOptions(CLI::App& design, DesignOptions& o) {
     lowpass->excludes(highpass)->excludes(bandpass)->excludes(bandstop);
     highpass->excludes(bandpass)->excludes(bandstop);
     bandpass->excludes(bandstop);
-    design.add_option("-n,--order", o.order, "order, 1 to 12, or auto: the smallest that meets --attenuation at --stop")
+    design.add_option("-n,--order", o.order, "order, 1 to 20, or auto: the smallest that meets --attenuation at --stop")
         ->required()
         ->type_name("N|auto");
     design.add_option("--response", o.response,
                       "the response; absent: chebyshev with --ripple above 0, else butterworth")
-        ->check(CLI::IsMember({"butterworth", "chebyshev", "bessel", "elliptic"}))
-        ->type_name("butterworth|chebyshev|bessel|elliptic");
+        ->check(CLI::IsMember({"butterworth", "chebyshev", "bessel", "elliptic", "gaussian", "inverse-chebyshev", "legendre"}))
+        ->type_name("butterworth|chebyshev|bessel|elliptic|gaussian|inverse-chebyshev|legendre");
     design.add_option("--ripple", o.ripple, "Chebyshev or elliptic pass-band ripple in dB; 0 or absent: Butterworth")
         ->type_name("DB");
     design.add_option("--attenuation", o.attenuation,

@@ -34,10 +34,21 @@ std::string plain(double value) {
 // keeps), then those that are in Hz or seconds for a low- or high-pass.
 std::string headingText(const EngineAnswers& a, const synthesis::Prototype& p) {
     std::string text;
+    const std::string order = ", order " + std::to_string(a.request.order);
     if (a.request.response == synthesis::Response::Bessel) {
-        text = "Bessel, order " + std::to_string(a.request.order) + ", 3 dB edge\n";
+        text = "Bessel" + order + ", 3 dB edge\n";
+    } else if (a.request.response == synthesis::Response::InverseChebyshev) {
+        text = "Inverse Chebyshev" + order + std::string(a.request.order % 2 ? "" : " (the modified even form)") +
+               ", 3 dB edge: at least " + plain(p.attenuationDb) + " dB from " + plain(p.stopEdge) +
+               " times the edge\n";
+    } else if (a.request.response == synthesis::Response::Legendre) {
+        text = "Legendre" + order + ", 3 dB edge\n";
+    } else if (a.request.response == synthesis::Response::Gaussian) {
+        text = "Gaussian" + order + ", 3 dB edge\n";
+    } else if (a.request.response == synthesis::Response::Butterworth) {
+        text = "Butterworth" + order + ", 3 dB edge\n";
     } else if (a.request.response == synthesis::Response::Chebyshev) {
-        text = "Chebyshev, order " + std::to_string(a.request.order) + ", ripple " + plain(a.request.rippleDb) + " dB, " +
+        text = "Chebyshev" + order + ", ripple " + plain(a.request.rippleDb) + " dB, " +
                (a.request.edge == synthesis::Edge::ThreeDbPeak ? "edge 3.01 dB below the peak"
                 : a.request.edge == synthesis::Edge::ThreeDb   ? "3 dB edge"
                                                                : "ripple edge") +
@@ -56,11 +67,25 @@ std::string headingText(const EngineAnswers& a, const synthesis::Prototype& p) {
 std::string frequencyText(const EngineAnswers& a, const DesignSummary& s, const synthesis::Prototype& p) {
     const bool high = a.filter == FilterKind::HighPass;
     std::string text = std::string(high ? "High-pass" : "Low-pass") + "  Fc=" + scientific(a.fc) + " Hz\n";
-    if (a.request.response == synthesis::Response::Bessel && !high)
+    if ((a.request.response == synthesis::Response::Bessel || a.request.response == synthesis::Response::Gaussian) &&
+        !high)
         text += "Group delay at DC: " + scientific(p.delayAtDc / (2 * std::numbers::pi * a.fc)) + " s\n";
     if (s.stopHz)
         text += "Stop band " + std::string(high ? "below " : "from ") + scientific(*s.stopHz) + " Hz\n";
     return text;
+}
+
+std::string responseName(synthesis::Response r) {
+    switch (r) {
+    case synthesis::Response::Butterworth: return "butterworth";
+    case synthesis::Response::Chebyshev: return "chebyshev";
+    case synthesis::Response::Bessel: return "bessel";
+    case synthesis::Response::Elliptic: return "elliptic";
+    case synthesis::Response::Gaussian: return "gaussian";
+    case synthesis::Response::Legendre: return "legendre";
+    case synthesis::Response::InverseChebyshev: return "inverse-chebyshev";
+    }
+    return "";
 }
 
 } // namespace
@@ -81,7 +106,7 @@ EngineDesign designWithEngine(const EngineAnswers& a) {
     s.order = a.request.order;
     const bool elliptic = a.request.response == synthesis::Response::Elliptic;
     const bool chebyshev = a.request.response == synthesis::Response::Chebyshev;
-    s.response = elliptic ? "elliptic" : chebyshev ? "chebyshev" : "bessel";
+    s.response = responseName(a.request.response);
     s.rippleDb = elliptic || chebyshev ? a.request.rippleDb : 0;
     s.edge = elliptic ? "ripple" : "3db";
     if (chebyshev)
@@ -92,7 +117,7 @@ EngineDesign designWithEngine(const EngineAnswers& a) {
     if (!a.singly || a.resistorAtSource) s.rs = a.rs;
     if (!a.singly || !a.resistorAtSource) s.rl = a.rl;
     s.fc = a.fc;
-    if (elliptic) {
+    if (elliptic || a.request.response == synthesis::Response::InverseChebyshev) {
         s.attenuationDb = p.attenuationDb;
         s.stopHz = a.filter == FilterKind::HighPass ? a.fc / p.stopEdge : a.fc * p.stopEdge;
     } else {

@@ -16,7 +16,7 @@ struct PlainOption {
     // Value: the field; Word: the field (edge) or the optional field (response).
     std::optional<std::string> DesignOptions::*value = nullptr;
     std::string DesignOptions::*word = nullptr;
-    std::array<std::string_view, 4> words = {}; // the values it takes, when it names them
+    std::array<std::string_view, 7> words = {}; // the values it takes, when it names them
     std::string_view filter = {}; // Filter: the type it names
     int slot = 0;                 // options that are one option share a slot (-n, --order)
 };
@@ -30,7 +30,7 @@ const std::array<PlainOption, 24> kOptions{{
     {"--bandstop", Kind::Filter, nullptr, nullptr, {}, "bandstop", 0},
     {"-n", Kind::Value, &O::order, nullptr, {}, {}, 1},
     {"--order", Kind::Value, &O::order, nullptr, {}, {}, 1},
-    {"--response", Kind::Value, &O::response, nullptr, {"butterworth", "chebyshev", "bessel", "elliptic"}, {}, 2},
+    {"--response", Kind::Value, &O::response, nullptr, {"butterworth", "chebyshev", "bessel", "elliptic", "gaussian", "inverse-chebyshev", "legendre"}, {}, 2},
     {"--ripple", Kind::Value, &O::ripple, nullptr, {}, {}, 3},
     {"--attenuation", Kind::Value, &O::attenuation, nullptr, {}, {}, 4},
     {"--edge", Kind::Word, nullptr, &O::edge, {"ripple", "3db", "3db-peak"}, {}, 5},
@@ -60,7 +60,7 @@ bool isPlain(char c) {
     return u > 0x20 && u < 0x7f && c != '"' && c != '\'' && c != '`' && c != '=' && c != '\\';
 }
 
-bool isOneOf(std::string_view word, const std::array<std::string_view, 4>& words) {
+bool isOneOf(std::string_view word, const std::array<std::string_view, 7>& words) {
     for (std::string_view w : words)
         if (!w.empty() && w == word) return true;
     return false;

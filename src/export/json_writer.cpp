@@ -241,6 +241,8 @@ std::string designText(const Design& d, const std::vector<analysis::KeyFigures>&
     if (!d.topology.empty()) w.key("topology").text(d.topology);
     if (s.attenuationDb) w.key("attenuation_db").number(*s.attenuationDb);
     if (s.stopHz) w.key("stop_hz").number(*s.stopHz);
+    // The calculator's 32-bit values, or the engine's doubles.
+    w.key("precision").text(d.precision == Precision::Single ? "single" : "double");
     w.close('}');
 
     w.key("prototype");

@@ -3,6 +3,7 @@
 // as zero.
 #include "export/response_writer.h"
 
+#include <charconv>
 #include <cmath>
 #include <complex>
 #include <cstdio>
@@ -60,6 +61,26 @@ std::string padded(const std::string& text, size_t width) {
     return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
 }
 
+// One number of a row, right-aligned in `width` columns, appended in place:
+// std::to_chars with a precision prints what printf's %.*e, %.*f and %.*g
+// print in the C locale, without a format to parse or a string to build.
+// Fixed: a negative value that rounds to zero loses its sign (fixedText).
+void appendPadded(std::string& out, double value, std::chars_format format, int precision, size_t width) {
+    if (!std::isfinite(value)) value = 0;
+    value += 0.0;
+    char buffer[512];
+    const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, value, format, precision);
+    const char* begin = buffer;
+    if (format == std::chars_format::fixed && buffer[0] == '-') {
+        bool zero = true;
+        for (const char* c = buffer + 1; c < r.ptr; ++c) zero = zero && (*c == '0' || *c == '.');
+        if (zero) ++begin;
+    }
+    const size_t size = static_cast<size_t>(r.ptr - begin);
+    if (size < width) out.append(width - size, ' ');
+    out.append(begin, size);
+}
+
 std::string commented(const std::string& text) {
     std::string out;
     size_t start = 0;
@@ -88,14 +109,17 @@ std::string responseTable(const Design& d, const SweepRequest& r) {
     }
     out += "\n";
     const int digits = frequencyDigits(r.frequencies, 9);
+    out.reserve(out.size() + r.frequencies.size() * (17 + 62 * curves.size()));
     for (size_t i = 0; i < r.frequencies.size(); ++i) {
-        out += padded(frequencyText(r.frequencies[i], digits), 16);
+        appendPadded(out, r.frequencies[i], std::chars_format::general, digits, 16);
         for (const auto& curve : curves) {
             const analysis::ResponsePoint& p = curve[i];
-            out += padded(fixedText(p.lossDb, 4), 12) + padded(fixedText(p.returnLossDb, 4), 18) +
-                   padded(fixedText(p.phaseDeg, 3), 14) + padded(printed("%.6e", p.groupDelayS), 18);
+            appendPadded(out, p.lossDb, std::chars_format::fixed, 4, 12);
+            appendPadded(out, p.returnLossDb, std::chars_format::fixed, 4, 18);
+            appendPadded(out, p.phaseDeg, std::chars_format::fixed, 3, 14);
+            appendPadded(out, p.groupDelayS, std::chars_format::scientific, 6, 18);
         }
-        out += "\n";
+        out += '\n';
     }
     for (size_t v = 0; v < d.variants.size(); ++v) {
         const analysis::KeyFigures k = analysis::keyFigures(d.variants[v], r.figures, r.losses);

@@ -11,33 +11,57 @@
 
 namespace synthesis {
 
+template <class Real>
 struct Characteristic {
-    Polynomial g;             // |E(jw)|^2 in x
-    Polynomial d;             // F(jw) in x: F(s) = D(-s^2)
-    Polynomial e;             // E(s), zeros in the left half plane
+    Polynomial<Real> g;             // |E(jw)|^2 in x
+    Polynomial<Real> d;             // F(jw) in x: F(s) = D(-s^2)
+    Polynomial<Real> e;             // E(s), zeros in the left half plane
     std::vector<Real> zeros;  // finite transmission zeros w > 0 (s = +-jw)
     Real stopEdge = 0;        // elliptic: the edge of the stop band it has
     Real attenuationDb = 0;   // elliptic: least attenuation from that edge on
     Real delayAtDc = 0;       // group delay at w = 0
+    // Where the response gives them in closed form, the roots in x of
+    // G - D^2 (the reflection zeros between equal resistors): reflectionAtDc
+    // of them at x = 0 and each of `reflection` twice; -1 where unknown.
+    int reflectionAtDc = -1;
+    std::vector<Real> reflection;
 };
 
 // Throws SynthesisError for a response that does not exist as asked.
-Characteristic characteristicOf(const ResponseRequest& request);
+template <class Real>
+Characteristic<Real> characteristicOf(const ResponseRequest& request);
 
-Characteristic butterworthCharacteristic(int order);
-Characteristic chebyshevCharacteristic(int order, const Real& rippleDb, Edge edge);
-Characteristic besselCharacteristic(int order);
-Characteristic ellipticCharacteristic(const ResponseRequest& request);
+template <class Real>
+Characteristic<Real> butterworthCharacteristic(int order);
+template <class Real>
+Characteristic<Real> chebyshevCharacteristic(int order, const Real& rippleDb, Edge edge);
+template <class Real>
+Characteristic<Real> besselCharacteristic(int order);
+template <class Real>
+Characteristic<Real> gaussianCharacteristic(int order);
+template <class Real>
+Characteristic<Real> legendreCharacteristic(int order);
+template <class Real>
+Characteristic<Real> inverseChebyshevCharacteristic(const ResponseRequest& request);
+// Its least stop-band attenuation with the edge or attenuation of request.
+template <class Real>
+Real inverseChebyshevAttenuation(const ResponseRequest& request);
+template <class Real>
+Characteristic<Real> ellipticCharacteristic(const ResponseRequest& request);
 // The least stop-band attenuation of an elliptic response with its edge or
 // attenuation as in request, without building it (no upper limit).
+template <class Real>
 Real ellipticAttenuation(const ResponseRequest& request);
 
 // Fills e from g (the factor with its zeros in the left half plane) and
 // delayAtDc from e.
-void completeFromMagnitude(Characteristic& c);
+template <class Real>
+void completeFromMagnitude(Characteristic<Real>& c);
 // Attenuation in dB relative to the pass-band peak at the normalised w.
-Real attenuationAt(const Characteristic& c, const Real& w);
+template <class Real>
+Real attenuationAt(const Characteristic<Real>& c, const Real& w);
 // The same response with w scaled: H'(jw) = H(j w factor).
-void scaleFrequency(Characteristic& c, const Real& factor);
+template <class Real>
+void scaleFrequency(Characteristic<Real>& c, const Real& factor);
 
 } // namespace synthesis

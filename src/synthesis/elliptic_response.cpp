@@ -14,9 +14,6 @@
 // stay; the stop-band edge moves up to the image of 1/k.
 #include <string>
 
-#include <boost/math/special_functions/ellint_1.hpp>
-#include <boost/math/special_functions/jacobi_elliptic.hpp>
-
 #include "synthesis/characteristic.h"
 
 namespace synthesis {
@@ -25,28 +22,33 @@ namespace {
 
 // k1 of the order n at the modulus k; the complementary moduli obey the
 // same equation, so it also gives k' from k1'.
+template <class Real>
 Real degreeModulus(int n, const Real& k) {
-    const Real quarter = boost::math::ellint_1(k);
+    const Real quarter = Arithmetic<Real>::completeIntegral(k);
     Real product = pow(k, n);
     for (int i = 1; i <= n / 2; ++i) {
-        const Real sn = boost::math::jacobi_sn(k, Real(2 * i - 1) * quarter / n);
+        const Real sn = Arithmetic<Real>::jacobiSn(k, Real(2 * i - 1) * quarter / n);
         product *= sn * sn * sn * sn;
     }
     return product;
 }
 
+template <class Real>
 Real complement(const Real& k) { return sqrt((1 - k) * (1 + k)); }
 
+template <class Real>
 std::vector<Real> classicalReflectionZeros(int n, const Real& k) {
-    const Real quarter = boost::math::ellint_1(k);
+    const Real quarter = Arithmetic<Real>::completeIntegral(k);
     std::vector<Real> zeros;
-    for (int i = 1; i <= n / 2; ++i) zeros.push_back(boost::math::jacobi_cd(k, Real(2 * i - 1) * quarter / n));
+    for (int i = 1; i <= n / 2; ++i) zeros.push_back(Arithmetic<Real>::jacobiCd(k, Real(2 * i - 1) * quarter / n));
     return zeros; // falling: the last is the smallest
 }
 
 // The stop-band edge of the modified even-order response at the modulus k.
+template <class Real>
 Real modifiedStopEdge(int n, const Real& k) {
-    const Real z1 = classicalReflectionZeros(n, k).back();
+    // The smallest classical reflection zero, cd((N - 1) K / N).
+    const Real z1 = Arithmetic<Real>::jacobiCd(k, Real(n - 1) * Arithmetic<Real>::completeIntegral(k) / n);
     const Real z2 = z1 * z1, k2 = k * k;
     return sqrt((1 / k2 - z2) * (1 - k2 * z2)) / (1 - z2);
 }
@@ -56,11 +58,12 @@ Real modifiedStopEdge(int n, const Real& k) {
 // k grows to 1. Regula falsi with the Illinois halving keeps the bracket
 // and converges superlinearly; each step costs a complete integral and the
 // Jacobi functions, so bisection to 50 digits would cost ten times more.
+template <class Real>
 Real modulusForModifiedEdge(int n, const Real& edge) {
-    Real low = 1 / edge, high = 1 - Real("1e-40");
+    Real low = 1 / edge, high = 1 - Arithmetic<Real>::zeroRoot();
     Real fLow = modifiedStopEdge(n, low) - edge, fHigh = modifiedStopEdge(n, high) - edge;
     int side = 0;
-    for (int i = 0; i < 200 && high - low > low * Real("1e-45"); ++i) {
+    for (int i = 0; i < 200 && high - low > low * Arithmetic<Real>::modulusStep(); ++i) {
         const Real k = (low * fHigh - high * fLow) / (fHigh - fLow);
         const Real f = modifiedStopEdge(n, k) - edge;
         if (f == 0) return k;
@@ -80,12 +83,14 @@ Real modulusForModifiedEdge(int n, const Real& edge) {
 }
 
 // The modulus k of the response and its least stop-band attenuation.
+template <class Real>
 struct Moduli {
     Real k;
     Real attenuationDb;
 };
 
-Moduli moduliOf(const ResponseRequest& request) {
+template <class Real>
+Moduli<Real> moduliOf(const ResponseRequest& request) {
     const int n = request.order;
     if (!(request.rippleDb > 0 && request.rippleDb <= kMaxRippleDb))
         throw RangeError("the pass-band ripple must be above 0 and at most " + std::to_string(int(kMaxRippleDb)) +
@@ -112,15 +117,20 @@ Moduli moduliOf(const ResponseRequest& request) {
 
 } // namespace
 
-Real ellipticAttenuation(const ResponseRequest& request) { return moduliOf(request).attenuationDb; }
+template <class Real>
+Real ellipticAttenuation(const ResponseRequest& request) {
+    return moduliOf<Real>(request).attenuationDb;
+}
 
-Characteristic ellipticCharacteristic(const ResponseRequest& request) {
+template <class Real>
+Characteristic<Real> ellipticCharacteristic(const ResponseRequest& request) {
     const int n = request.order;
     const Real epsilon2 = pow(Real(10), Real(request.rippleDb) / 10) - 1;
     const bool even = n % 2 == 0;
-    const Moduli moduli = moduliOf(request);
+    const Moduli<Real> moduli = moduliOf<Real>(request);
     if (moduli.attenuationDb > kMaxAttenuationDb)
-        throw RangeError("this stop-band edge gives " + std::to_string(static_cast<long>(moduli.attenuationDb)) +
+        throw RangeError("this stop-band edge gives " +
+                         std::to_string(static_cast<long>(Arithmetic<Real>::toDouble(moduli.attenuationDb))) +
                          " dB, more than the " + std::to_string(int(kMaxAttenuationDb)) + " dB the synthesis holds");
     const Real k = moduli.k;
     const Real k2 = k * k;
@@ -130,7 +140,7 @@ Characteristic ellipticCharacteristic(const ResponseRequest& request) {
     // characteristic is R^2 = C x^q prod (x - X)^2 / prod (1 - x / Xp)^2.
     std::vector<Real> reflection, transmission;
     int q = 1;
-    Characteristic c;
+    Characteristic<Real> c;
     if (!even) {
         for (const Real& zi : z) {
             reflection.push_back(zi * zi);
@@ -151,24 +161,32 @@ Characteristic ellipticCharacteristic(const ResponseRequest& request) {
     }
     c.attenuationDb = moduli.attenuationDb;
 
-    Polynomial d = Polynomial::constant(1);
+    Polynomial<Real> d = Polynomial<Real>::constant(1);
     for (const Real& xp : transmission) {
-        d = d * Polynomial({Real(1), Real(-1 / xp)});
+        d = d * Polynomial<Real>(std::vector<Real>{Real(1), Real(-1 / xp)});
         c.zeros.push_back(sqrt(xp));
     }
     std::vector<Real> monomial(q + 1);
     monomial[q] = 1;
-    Polynomial numerator(monomial);
+    Polynomial<Real> numerator(monomial);
     for (const Real& x : reflection) {
-        const Polynomial factor({Real(-x), Real(1)});
+        const Polynomial<Real> factor(std::vector<Real>{Real(-x), Real(1)});
         numerator = numerator * factor * factor;
     }
     // |R(1)| = 1: the ripple edge.
     const Real scale = epsilon2 * d(1) * d(1) / numerator(1);
     c.d = d;
     c.g = d * d + scale * numerator;
+    c.reflectionAtDc = q;
+    c.reflection = reflection;
     completeFromMagnitude(c);
     return c;
 }
+
+template Characteristic<WideReal> ellipticCharacteristic<WideReal>(const ResponseRequest&);
+template Characteristic<FastReal> ellipticCharacteristic<FastReal>(const ResponseRequest&);
+template Characteristic<QuadDoubleReal> ellipticCharacteristic<QuadDoubleReal>(const ResponseRequest&);
+template WideReal ellipticAttenuation<WideReal>(const ResponseRequest&);
+template FastReal ellipticAttenuation<FastReal>(const ResponseRequest&);
 
 } // namespace synthesis

@@ -22,7 +22,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <sstream>
+#include <stdexcept>
+#include <type_traits>
 
 #include "ladder/frequency_transform.h"
 #include "synthesis/characteristic.h"
@@ -39,21 +42,42 @@ using ladder::PartKind;
 using ladder::Placement;
 
 // One order of the zeros did not give a ladder of positive finite elements.
-struct NotRealisable {};
+// Marginal: by a value within the rounding of the arithmetic, which a wider
+// one may decide the other way.
+struct NotRealisable {
+    bool marginal = false;
+};
 
+// A fast arithmetic met a marginal failure: the next order it would try
+// may give another ladder than the reference's, so the wider one decides.
+class DigitsLost : public std::runtime_error {
+public:
+    DigitsLost() : std::runtime_error("digits lost") {}
+};
+
+// A load ratio beyond what the response reaches: |H(0)|^2, which this
+// depends on, holds its digits in either arithmetic.
+class MismatchRefused : public SynthesisError {
+public:
+    using SynthesisError::SynthesisError;
+};
+
+template <class Real>
 double elementValue(const Real& value) {
-    const double v = static_cast<double>(value);
-    if (!(v > 0) || !std::isfinite(v)) throw NotRealisable{};
+    const double v = Arithmetic<Real>::toDouble(value);
+    if (!(v > 0) || !std::isfinite(v)) throw NotRealisable{std::isfinite(v) && std::fabs(v) < 1e-9};
     return v;
 }
 
 // A driving-point impedance (or admittance) num/den with a pole at infinity.
+template <class Real>
 struct Immittance {
-    Polynomial num;
-    Polynomial den;
+    Polynomial<Real> num;
+    Polynomial<Real> den;
     bool impedance = true;
 };
 
+template <class Real>
 Arm partArm(bool impedance, const Real& value) {
     if (impedance) return Arm{"", Placement::Series, Network::part(PartKind::Inductor, elementValue(value))};
     return Arm{"", Placement::Shunt, Network::part(PartKind::Capacitor, elementValue(value))};
@@ -61,71 +85,85 @@ Arm partArm(bool impedance, const Real& value) {
 
 // The resonator a s / (s^2 + w2) of an immittance: a parallel L-C in a
 // series arm (an impedance), a series L-C in a shunt arm (an admittance).
+template <class Real>
 Arm resonatorArm(bool impedance, const Real& a, const Real& w2) {
     if (impedance) {
         return Arm{"", Placement::Series,
                    Network::combination(Network::Form::Parallel,
-                                        {Network::part(PartKind::Inductor, elementValue(a / w2)),
-                                         Network::part(PartKind::Capacitor, elementValue(1 / a))})};
+                                        {Network::part(PartKind::Inductor, elementValue(Real(a / w2))),
+                                         Network::part(PartKind::Capacitor, elementValue(Real(1 / a)))})};
     }
     return Arm{"", Placement::Shunt,
-               Network::combination(Network::Form::Series, {Network::part(PartKind::Inductor, elementValue(1 / a)),
-                                                            Network::part(PartKind::Capacitor, elementValue(a / w2))})};
+               Network::combination(Network::Form::Series, {Network::part(PartKind::Inductor, elementValue(Real(1 / a))),
+                                                            Network::part(PartKind::Capacitor, elementValue(Real(a / w2)))})};
 }
 
 // The quotient by s^2 + w2 of a polynomial that must vanish at +-jw.
-Polynomial divideExactly(const Polynomial& p, const Real& w2) {
-    Polynomial remainder;
-    Polynomial q = divideByQuadratic(p, w2, remainder);
-    if (remainder.size() > p.size() * Real("1e-15")) throw NotRealisable{};
+template <class Real>
+Polynomial<Real> divideExactly(const Polynomial<Real>& p, const Real& w2, double& residue) {
+    Polynomial<Real> remainder;
+    Polynomial<Real> q = divideByQuadratic(p, w2, remainder);
+    if (remainder.size() > p.size() * Real(1e-15)) throw NotRealisable{remainder.size() < p.size() * Real(1e-6)};
+    if (!remainder.c.empty()) residue = std::max(residue, Arithmetic<Real>::toDouble(remainder.size() / p.size()));
     return q;
 }
 
+template <class Real>
 struct Extraction {
     std::vector<Arm> arms;
-    Immittance rest; // what is left at the load end
+    Immittance<Real> rest; // what is left at the load end
     bool restIsZero = false;
+    // The largest of what the rounding left where the algebra has zeros,
+    // relative to its scale: the digits the chain has lost.
+    double residue = 0;
 };
 
 // One step of the extraction: a finite transmission zero w > 0, or (w = 0)
 // a whole pole at infinity.
+template <class Real>
 using Steps = std::vector<Real>;
 
-Extraction extract(Immittance w, const Steps& steps) {
-    Extraction out;
+template <class Real>
+Extraction<Real> extract(Immittance<Real> w, const Steps<Real>& steps) {
+    using Complex = ComplexOf<Real>;
+    Extraction<Real> out;
     for (size_t step = 0; step < steps.size(); ++step) {
-        if (w.num.degree() != w.den.degree() + 1) throw NotRealisable{};
+        if (w.num.degree() != w.den.degree() + 1) throw NotRealisable{true};
         const Real& omega = steps[step];
         if (omega == 0) {
             const Real value = w.num.lead() / w.den.lead();
             out.arms.push_back(partArm(w.impedance, value));
-            const Polynomial removed = value * timesS(w.den);
+            const Polynomial<Real> removed = value * timesS(w.den);
             // The top term cancels, and so does the next unless the load
             // follows: the rest has a zero at infinity.
             std::vector<Real> rest = (w.num - removed).c;
             rest.resize(std::min(rest.size(), static_cast<size_t>(w.num.degree())));
-            while (!rest.empty() && abs(rest.back()) <= removed.size() * Real("1e-25")) rest.pop_back();
-            const Polynomial remainder(std::move(rest));
+            while (!rest.empty() && abs(rest.back()) <= removed.size() * Arithmetic<Real>::cancelled()) {
+                if (removed.size() > 0)
+                    out.residue = std::max(out.residue, Arithmetic<Real>::toDouble(abs(rest.back()) / removed.size()));
+                rest.pop_back();
+            }
+            const Polynomial<Real> remainder(std::move(rest));
             if (remainder.c.empty()) {
                 if (step + 1 != steps.size()) throw NotRealisable{};
                 out.restIsZero = true;
-                out.rest = Immittance{remainder, w.den, w.impedance};
+                out.rest = Immittance<Real>{remainder, w.den, w.impedance};
                 return out;
             }
-            w = Immittance{w.den, remainder, !w.impedance};
+            w = Immittance<Real>{w.den, remainder, !w.impedance};
             continue;
         }
         const Real w2 = omega * omega;
         const Complex jw(Real(0), omega);
         const Real part = imag(w.num.at(jw) / w.den.at(jw)) / omega;
         out.arms.push_back(partArm(w.impedance, part));
-        const Polynomial shifted = w.num - part * timesS(w.den);
-        const Polynomial q = divideExactly(shifted, w2);
+        const Polynomial<Real> shifted = w.num - part * timesS(w.den);
+        const Polynomial<Real> q = divideExactly(shifted, w2, out.residue);
         // 1/W now has poles at +-jw: remove them whole.
         const Real a = real(w.den.at(jw) / (jw * q.at(jw)));
         out.arms.push_back(resonatorArm(!w.impedance, a, w2));
-        const Polynomial rest = divideExactly(w.den - a * timesS(q), w2);
-        w = Immittance{q, rest, w.impedance};
+        const Polynomial<Real> rest = divideExactly(w.den - a * timesS(q), w2, out.residue);
+        w = Immittance<Real>{q, rest, w.impedance};
     }
     out.rest = w;
     return out;
@@ -139,7 +177,8 @@ Extraction extract(Immittance w, const Steps& steps) {
 // second, and so on.
 constexpr size_t kMaxOrders = 64;
 
-std::vector<Steps> stepOrders(std::vector<Real> zeros, int atInfinity) {
+template <class Real>
+std::vector<Steps<Real>> stepOrders(std::vector<Real> zeros, int atInfinity) {
     std::sort(zeros.begin(), zeros.end(), std::greater<>());
     std::vector<Real> outsideIn(zeros.size());
     size_t front = 0, back = zeros.size();
@@ -150,14 +189,14 @@ std::vector<Steps> stepOrders(std::vector<Real> zeros, int atInfinity) {
         if (zeros != outsideIn) zeroOrders.push_back(zeros);
     } while (std::next_permutation(zeros.begin(), zeros.end()) && zeroOrders.size() < kMaxOrders);
 
-    std::vector<Steps> orders;
+    std::vector<Steps<Real>> orders;
     for (const std::vector<Real>& order : zeroOrders) {
-        Steps last = order;
+        Steps<Real> last = order;
         last.insert(last.end(), atInfinity, Real(0));
         orders.push_back(last);
         if (atInfinity < 2) continue;
         for (size_t at = 0; at < order.size(); ++at) {
-            Steps steps = order;
+            Steps<Real> steps = order;
             steps.insert(steps.begin() + static_cast<long>(at), Real(0));
             steps.insert(steps.end(), atInfinity - 1, Real(0));
             orders.push_back(steps);
@@ -167,14 +206,20 @@ std::vector<Steps> stepOrders(std::vector<Real> zeros, int atInfinity) {
     return orders;
 }
 
-Extraction extractInSomeOrder(const Immittance& w, const std::vector<Real>& zeros, int atInfinity,
+template <class Real>
+Extraction<Real> extractInSomeOrder(const Immittance<Real>& w, const std::vector<Real>& zeros, int atInfinity,
                               bool expectRestZero) {
-    for (const Steps& steps : stepOrders(zeros, atInfinity)) {
+    for (const Steps<Real>& steps : stepOrders(zeros, atInfinity)) {
         try {
-            Extraction e = extract(w, steps);
-            if (e.restIsZero != expectRestZero) continue;
+            Extraction<Real> e = extract(w, steps);
+            if (e.restIsZero != expectRestZero) {
+                if constexpr (!std::is_same_v<Real, WideReal>) throw DigitsLost();
+                continue;
+            }
             return e;
-        } catch (const NotRealisable&) {
+        } catch (const NotRealisable& failure) {
+            if constexpr (!std::is_same_v<Real, WideReal>)
+                if (failure.marginal) throw DigitsLost();
         }
     }
     throw SynthesisError("the ladder cannot be realised: some element would be negative or infinite");
@@ -190,15 +235,17 @@ std::string ratioText(double ratio) {
 // The reflection zeros: roots of P(x) in x = -s^2, each taken as the s of
 // its pair with Re s <= 0. A double root on the axis splits a little in
 // the arithmetic; its two halves become exactly +jw and -jw.
-std::vector<Complex> reflectionZeros(const Polynomial& p) {
+template <class Real>
+std::vector<ComplexOf<Real>> reflectionZeros(const Polynomial<Real>& p) {
+    using Complex = ComplexOf<Real>;
     std::vector<Complex> zeros, onAxis;
     for (const Complex& x : roots(p)) {
-        if (abs(x) < Real("1e-40")) {
-            zeros.push_back(Complex(0));
+        if (abs(x) < Arithmetic<Real>::zeroRoot()) {
+            zeros.push_back(Complex(Real(0)));
             continue;
         }
         const Complex s = -sqrt(-x);
-        if (abs(real(s)) <= Real("1e-18") * abs(s))
+        if (abs(real(s)) <= Arithmetic<Real>::onAxis() * abs(s))
             onAxis.push_back(s);
         else
             zeros.push_back(s);
@@ -225,55 +272,141 @@ ladder::Ladder ladderOf(std::vector<Arm> arms, End source, End load) {
     return result;
 }
 
-int zerosAtInfinity(const Characteristic& c) { return c.e.degree() - 2 * static_cast<int>(c.zeros.size()); }
+template <class Real>
+int zerosAtInfinity(const Characteristic<Real>& c) { return c.e.degree() - 2 * static_cast<int>(c.zeros.size()); }
 
-ladder::Ladder doublyTerminated(const Characteristic& c, double loadRatio) {
+// The digits an arithmetic lost on the way: what its rounding left of the
+// factorisations (relative to their largest coefficient) and of the
+// removals (see Extraction).
+struct Residues {
+    double factor = 0;
+    double removal = 0;
+};
+
+struct Realised {
+    ladder::Ladder ladder;
+    Residues residues;
+};
+
+// How far E(s) E(-s), in x, lies from the polynomial it was factored from,
+// relative to that polynomial's largest coefficient.
+template <class Real>
+double factorResidue(const Polynomial<Real>& e, const Polynomial<Real>& g) {
+    const Real size = g.size();
+    if (!(size > 0)) return 0;
+    return Arithmetic<Real>::toDouble((sToFrequency(e * reflected(e)) - g).size() / size);
+}
+
+template <class Real>
+Realised realisedFrom(const Characteristic<Real>& c, Polynomial<Real> h, double loadRatio, const Polynomial<Real>& p);
+
+// The removals from infinity read the top coefficients, which for a high
+// order are small beside the middle ones, and lose digits to that spread.
+// The frequency scale 2^m that brings E's first and last coefficients
+// together narrows it; a power of two keeps every value exact, and every
+// element of the ladder at s' = 2^m s is 2^m times its own.
+template <class Real>
+int balancingExponent(const Polynomial<Real>& e) {
+    if (e.degree() < 1) return 0;
+    const double ratio = Arithmetic<Real>::toDouble(abs(e.c.front() / e.lead()));
+    if (!(ratio > 0) || !std::isfinite(ratio)) return 0;
+    return static_cast<int>(std::lround(std::log2(ratio) / e.degree()));
+}
+
+template <class Real>
+Polynomial<Real> scaledByPowerOfTwo(Polynomial<Real> p, int m) {
+    for (size_t i = 0; i < p.c.size(); ++i) p.c[i] = p.c[i] * Real(std::ldexp(1.0, m * static_cast<int>(i)));
+    return p;
+}
+
+void unscaleNetwork(Network& n, int m) {
+    if (n.isPart()) n.value = std::ldexp(n.value, -m);
+    for (Network& child : n.parts) unscaleNetwork(child, m);
+}
+
+// The characteristic at s' = 2^m s (E'(s) = E(2^m s), zeros at w / 2^m), exactly.
+template <class Real>
+Characteristic<Real> balanced(const Characteristic<Real>& c, int m) {
+    Characteristic<Real> b = c;
+    b.e = scaledByPowerOfTwo(c.e, m);
+    for (Real& w : b.zeros) w = w * Real(std::ldexp(1.0, -m));
+    return b;
+}
+
+template <class Real>
+Realised doublyTerminated(const Characteristic<Real>& c, double loadRatio) {
     const Real r(loadRatio);
     const Real mismatch = 4 * r / ((1 + r) * (1 + r));
     const Real dcPower = c.d(0) * c.d(0) / c.g(0); // |H(0)|^2
     Real k = mismatch / dcPower;
-    if (k > 1 + Real("1e-12")) {
+    if (k > 1 + Real(1e-12)) {
         // 4 rho / (1 + rho)^2 = |H(0)|^2 at the limit ratio rho.
-        const double rho = static_cast<double>(pow((1 + sqrt(1 - dcPower)) / sqrt(dcPower), 2));
-        throw SynthesisError("not realisable with RL/RS = " + ratioText(loadRatio) +
+        const double rho = Arithmetic<Real>::toDouble(pow((1 + sqrt(1 - dcPower)) / sqrt(dcPower), 2));
+        throw MismatchRefused("not realisable with RL/RS = " + ratioText(loadRatio) +
                              ": this response needs RL/RS of at least " + ratioText(rho) + " or at most " +
                              ratioText(1 / rho));
     }
     if (k > 1) k = 1;
-    Polynomial p = c.g - k * (c.d * c.d);
+    Polynomial<Real> p = c.g - k * (c.d * c.d);
+    if (k == 1 && c.reflectionAtDc >= 0) {
+        // The reflection zeros in closed form: s^q prod (s^2 + X).
+        Polynomial<Real> h = Polynomial<Real>::constant(c.e.lead());
+        for (int i = 0; i < c.reflectionAtDc; ++i) h = timesS(h);
+        for (const Real& x : c.reflection) h = h * Polynomial<Real>(std::vector<Real>{x, Real(0), Real(1)});
+        return realisedFrom(c, h, loadRatio, p);
+    }
     // Coefficients that only the rounding kept from zero are zero.
     const Real scale = p.size();
     for (Real& v : p.c)
-        if (abs(v) < scale * Real("1e-40")) v = 0;
-    p = Polynomial(p.c);
-    Polynomial h = fromRoots(reflectionZeros(p), c.e.lead());
-    const bool seriesFirst = loadRatio >= 1;
-    if (!seriesFirst) h = Real(-1) * h;
+        if (abs(v) < scale * Arithmetic<Real>::zeroCoefficient()) v = Real(0);
+    p = Polynomial<Real>(p.c);
+    return realisedFrom(c, fromRoots(reflectionZeros(p), c.e.lead()), loadRatio, p);
+}
 
-    Polynomial sum = c.e + h, difference = c.e - h;
-    Polynomial& top = seriesFirst ? difference : sum; // its leading term cancels
-    top.c.resize(c.e.c.size() - 1);
-    top = Polynomial(top.c);
-    const Immittance w = seriesFirst ? Immittance{sum, difference, true} : Immittance{difference, sum, false};
-    const Extraction e = extractInSomeOrder(w, c.zeros, zerosAtInfinity(c), false);
-    // What remains is the load: a resistance, or a conductance.
+// The ladder from E and h (its leading coefficient that of E); p = h h(-s) in x.
+template <class Real>
+Realised realisedFrom(const Characteristic<Real>& c, Polynomial<Real> h, double loadRatio, const Polynomial<Real>& p) {
+    const Real r(loadRatio);
+    const bool seriesFirst = loadRatio >= 1;
+    const double hResidue = factorResidue(h, p);
+    if (!seriesFirst) h = Real(-1) * h;
+    const int m = balancingExponent(c.e);
+    const Characteristic<Real> b = balanced(c, m);
+    h = scaledByPowerOfTwo(h, m);
+
+    Polynomial<Real> sum = b.e + h, difference = b.e - h;
+    Polynomial<Real>& top = seriesFirst ? difference : sum; // its leading term cancels
+    top.c.resize(b.e.c.size() - 1);
+    top = Polynomial<Real>(top.c);
+    const Immittance<Real> w =
+        seriesFirst ? Immittance<Real>{sum, difference, true} : Immittance<Real>{difference, sum, false};
+    Extraction<Real> e = extractInSomeOrder(w, b.zeros, zerosAtInfinity(b), false);
+    for (Arm& arm : e.arms) unscaleNetwork(arm.network, m);
+    // What remains is the load: a resistance, or a conductance. (Its value
+    // keeps its digits whatever the chain lost: the removals leave the
+    // constant terms alone.)
     if (e.rest.num.degree() != 0 || e.rest.den.degree() != 0)
         throw SynthesisError("the extraction did not end in the load resistance");
     const Real rest = e.rest.num.lead() / e.rest.den.lead();
     const Real load = e.rest.impedance ? rest : Real(1 / rest);
-    if (abs(load - r) > r * Real("1e-9")) throw SynthesisError("the extraction did not end in the load resistance");
-    return ladderOf(e.arms, End::resistor(1), End::resistor(loadRatio));
+    if (abs(load - r) > r * Real(1e-9)) throw SynthesisError("the extraction did not end in the load resistance");
+    return {ladderOf(e.arms, End::resistor(1), End::resistor(loadRatio)),
+            {hResidue, e.residue}};
 }
 
 // Into an open end: Z = m/n, or Y = n/m when that has the pole at infinity.
-ladder::Ladder singlyTerminated(const Characteristic& c) {
-    const Polynomial m = evenPart(c.e), n = oddPart(c.e);
+template <class Real>
+Realised singlyTerminated(const Characteristic<Real>& c) {
+    const int scale = balancingExponent(c.e);
+    const Characteristic<Real> b = balanced(c, scale);
+    const Polynomial<Real> m = evenPart(b.e), n = oddPart(b.e);
     const bool impedance = m.degree() > n.degree();
-    const Immittance w = impedance ? Immittance{m, n, true} : Immittance{n, m, false};
-    const Extraction e = extractInSomeOrder(w, c.zeros, zerosAtInfinity(c), true);
+    const Immittance<Real> w = impedance ? Immittance<Real>{m, n, true} : Immittance<Real>{n, m, false};
+    Extraction<Real> e = extractInSomeOrder(w, b.zeros, zerosAtInfinity(b), true);
+    for (Arm& arm : e.arms) unscaleNetwork(arm.network, scale);
     // An open end leaves no admittance behind.
     if (e.rest.impedance) throw SynthesisError("the extraction did not end at the open end");
-    return ladderOf(e.arms, End::resistor(1), End::ideal(End::Kind::Open));
+    return {ladderOf(e.arms, End::resistor(1), End::ideal(End::Kind::Open)), {0, e.residue}};
 }
 
 Network dualNetwork(const Network& n) {
@@ -353,9 +486,10 @@ ladder::Ladder scaledOf(const ladder::Ladder& l, double ohms) {
 
 namespace {
 
-Characteristic checkedCharacteristic(const ResponseRequest& request) {
+template <class Real>
+Characteristic<Real> checkedCharacteristic(const ResponseRequest& request) {
     try {
-        return characteristicOf(request);
+        return characteristicOf<Real>(request);
     } catch (const SynthesisError&) {
         throw;
     } catch (const std::exception& e) {
@@ -364,28 +498,77 @@ Characteristic checkedCharacteristic(const ResponseRequest& request) {
     }
 }
 
-} // namespace
-
-Prototype synthesizePrototype(const ResponseRequest& request, const Terminations& ends) {
-    if (ends.doubly && !(ends.loadRatio > 0 && std::isfinite(ends.loadRatio)))
-        throw RangeError("the resistance ratio must be positive and finite");
-    const Characteristic c = checkedCharacteristic(request);
+// The prototype in one arithmetic, with the digits lost on the way.
+template <class Real>
+std::pair<Prototype, Residues> prototypeIn(const ResponseRequest& request, const Terminations& ends) {
+    const Characteristic<Real> c = checkedCharacteristic<Real>(request);
     Prototype result;
+    Residues residues{c.e.c.empty() ? 0 : factorResidue(c.e, c.g), 0};
+    const auto add = [&residues](const Residues& more) {
+        residues.factor = std::max(residues.factor, more.factor);
+        residues.removal = std::max(residues.removal, more.removal);
+    };
     if (ends.doubly) {
-        result.first = doublyTerminated(c, ends.loadRatio);
+        const Realised made = doublyTerminated(c, ends.loadRatio);
+        result.first = made.ladder;
+        add(made.residues);
         result.second = scaledOf(reversedOf(dualOf(result.first)), ends.loadRatio);
     } else {
-        result.first = singlyTerminated(c);
+        const Realised made = singlyTerminated(c);
+        result.first = made.ladder;
+        add(made.residues);
         result.second = dualOf(result.first);
         if (!ends.resistorAtSource) {
             result.first = reversedOf(result.first);
             result.second = reversedOf(result.second);
         }
     }
-    result.stopEdge = static_cast<double>(c.stopEdge);
-    result.attenuationDb = static_cast<double>(c.attenuationDb);
-    result.delayAtDc = static_cast<double>(c.delayAtDc);
-    return result;
+    result.stopEdge = Arithmetic<Real>::toDouble(c.stopEdge);
+    result.attenuationDb = Arithmetic<Real>::toDouble(c.attenuationDb);
+    result.delayAtDc = Arithmetic<Real>::toDouble(c.delayAtDc);
+    return {result, residues};
+}
+
+// A result of libqd's arithmetic stands where the removals' residues leave
+// the 16 digits a double element needs and one more, and the roots the
+// factorisations rest on are exact to within 1e8 of its epsilon: the
+// removals lose digits to an error of their input as they do to their own
+// rounding, and at order 17 they turn 1e-30 into 1e-11.
+constexpr double kHeldRemoval = 1e-17;
+constexpr double kHeldFactorEpsilons = 1e8;
+
+// The prototype in one of libqd's arithmetics where it holds the digits of
+// a double; nothing where it does not, or where it failed.
+template <class Real>
+std::optional<Prototype> heldPrototype(const ResponseRequest& request, const Terminations& ends) {
+    try {
+        const auto [made, residues] = prototypeIn<Real>(request, ends);
+        if (residues.removal < kHeldRemoval && residues.factor < Real::_eps * kHeldFactorEpsilons) return made;
+    } catch (const RangeError&) {
+        throw;
+    } catch (const MismatchRefused&) {
+        throw;
+    } catch (const std::exception&) {
+        // The wider arithmetic decides, and words the refusal.
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+Prototype synthesizePrototype(const ResponseRequest& request, const Terminations& ends, Digits digits) {
+    if (ends.doubly && !(ends.loadRatio > 0 && std::isfinite(ends.loadRatio)))
+        throw RangeError("the resistance ratio must be positive and finite");
+    if (digits == Digits::Fast) {
+        if (const std::optional<Prototype> fast = heldPrototype<FastReal>(request, ends)) return *fast;
+        if (std::optional<Prototype> quad = heldPrototype<QuadDoubleReal>(request, ends)) {
+            quad->arithmetic = Digits::QuadDouble;
+            return *quad;
+        }
+    }
+    Prototype wide = prototypeIn<WideReal>(request, ends).first;
+    wide.arithmetic = Digits::Wide;
+    return wide;
 }
 
 } // namespace synthesis

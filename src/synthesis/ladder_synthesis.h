@@ -22,17 +22,24 @@ struct Terminations {
 // terminated: the first for an ideal end of infinite impedance (an open
 // load, or a current source), the second its dual for an ideal end of zero
 // impedance (a short, or a voltage source).
+// The arithmetic of the synthesis. Fast: double-double, which hands the
+// design to quad-double, and that to the 100-digit one, wherever its own
+// residues do not show the digits of a double. Wide: the 100-digit one
+// alone, the reference.
+enum class Digits { Fast, QuadDouble, Wide };
+
 struct Prototype {
     ladder::Ladder first;
     ladder::Ladder second;
     double stopEdge = 0;      // elliptic: the normalised stop-band edge it has
     double attenuationDb = 0; // elliptic: its least attenuation from that edge on
     double delayAtDc = 0;     // group delay at DC, in seconds at 1 rad/s
+    Digits arithmetic = Digits::Fast; // the one that made it
 };
 
 // Throws SynthesisError when the response does not exist as asked or the
 // ladder cannot be realised with positive, finite elements.
-Prototype synthesizePrototype(const ResponseRequest& request, const Terminations& ends);
+Prototype synthesizePrototype(const ResponseRequest& request, const Terminations& ends, Digits digits = Digits::Fast);
 
 // The dual ladder (series and shunt, inductors and capacitors, resistances
 // and conductances, ideal ends exchanged), the same ladder seen from its

@@ -18,13 +18,22 @@ namespace {
 
 double attenuationOf(const ResponseRequest& request, double w) {
     if (request.response == Response::Elliptic) {
-        if (request.order < 2 || request.order > 12) throw RangeError("the order must be 2 to 12");
+        if (request.order < 2 || request.order > kMaxEngineOrder)
+            throw RangeError("the order must be 2 to " + std::to_string(kMaxEngineOrder));
         ResponseRequest edge = request;
         edge.stopEdge = w;
         edge.attenuationDb.reset();
-        return static_cast<double>(ellipticAttenuation(edge));
+        return to_double(ellipticAttenuation<FastReal>(edge));
     }
-    return static_cast<double>(synthesis::attenuationAt(characteristicOf(request), Real(w)));
+    if (request.response == Response::InverseChebyshev) {
+        if (request.order < 1 || request.order > kMaxEngineOrder)
+            throw RangeError("the order must be 1 to " + std::to_string(kMaxEngineOrder));
+        ResponseRequest edge = request;
+        edge.stopEdge = w;
+        edge.attenuationDb.reset();
+        return to_double(inverseChebyshevAttenuation<FastReal>(edge));
+    }
+    return to_double(synthesis::attenuationAt(characteristicOf<FastReal>(request), FastReal(w)));
 }
 
 } // namespace
@@ -58,7 +67,7 @@ OrderChoice smallestOrder(ResponseRequest request, double stop, double attenuati
         throw RangeError("the stop-band edge must lie above the pass-band edge");
     OrderChoice choice;
     choice.bestDb = -1;
-    for (int order = request.response == Response::Elliptic ? 2 : 1; order <= 12; ++order) {
+    for (int order = request.response == Response::Elliptic ? 2 : 1; order <= kMaxEngineOrder; ++order) {
         request.order = order;
         const double reached = attenuationAt(request, stop);
         choice.bestDb = std::max(choice.bestDb, reached);

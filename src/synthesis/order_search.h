@@ -22,10 +22,10 @@ struct OrderChoice {
     bool found = false;
     int order = 0;            // the smallest order that meets it, when found
     double attenuationDb = 0; // what that order has at the frequency
-    double bestDb = 0;        // the most any order reaches there (order 12)
+    double bestDb = 0;        // the most any order reaches there (to order 20)
 };
 
-// The smallest order (1 to 12; elliptic 2 to 12) whose response has at
+// The smallest order (1 to 20; elliptic 2 to 20) whose response has at
 // least `attenuationDb` at the normalised frequency `stop`; the order in
 // `request` is ignored. Throws SynthesisError for a response that does not
 // exist as asked.

@@ -1,13 +1,14 @@
-// Aberth-Ehrlich root finding in wide precision: every root is corrected
+// Aberth-Ehrlich root finding: every root is corrected
 // at once by Newton's step divided by the repulsion of the others, which
 // converges cubically for simple roots and keeps the estimates apart.
 #include "synthesis/polynomial_roots.h"
 
 #include <algorithm>
 #include <limits>
+#include <optional>
+#include <type_traits>
 #include <stdexcept>
 
-#include <boost/math/constants/constants.hpp>
 
 namespace synthesis {
 
@@ -18,7 +19,8 @@ namespace {
 constexpr int kMaxSweeps = 300;
 
 // A radius that holds every root: twice the largest |c_i / c_n|^(1/(n-i)).
-Real rootBound(const Polynomial& p) {
+template <class Real>
+Real rootBound(const Polynomial<Real>& p) {
     const int n = p.degree();
     Real bound = 0;
     for (int i = 0; i < n; ++i) {
@@ -31,30 +33,32 @@ Real rootBound(const Polynomial& p) {
 // A root of multiplicity m stalls at about 1/m of the digits, spread into a
 // cluster of m estimates; it is a simple root of the (m-1)th derivative,
 // where Newton's step from the cluster's centre converges quadratically.
-void polishClusters(const Polynomial& q, std::vector<Complex>& z) {
+template <class Real>
+void polishClusters(const Polynomial<Real>& q, std::vector<ComplexOf<Real>>& z) {
+    using Complex = ComplexOf<Real>;
     const size_t n = z.size();
     std::vector<bool> done(n, false);
     for (size_t i = 0; i < n; ++i) {
         if (done[i]) continue;
         std::vector<size_t> cluster{i};
         for (size_t j = i + 1; j < n; ++j)
-            if (!done[j] && abs(z[j] - z[i]) < Real("1e-12") * (1 + abs(z[i]))) cluster.push_back(j);
+            if (!done[j] && abs(z[j] - z[i]) < Real(1e-12) * (1 + abs(z[i]))) cluster.push_back(j);
         if (cluster.size() < 2) continue;
-        Complex centre = 0;
+        Complex centre = Complex(Real(0));
         for (size_t j : cluster) {
             centre += z[j];
             done[j] = true;
         }
         centre /= Real(static_cast<int>(cluster.size()));
-        Polynomial f = q;
+        Polynomial<Real> f = q;
         for (size_t m = 1; m < cluster.size(); ++m) f = f.derivative();
-        const Polynomial df = f.derivative();
+        const Polynomial<Real> df = f.derivative();
         for (int step = 0; step < 20; ++step) {
             const Complex slope = df.at(centre);
-            if (slope == Complex(0)) break;
+            if (slope == Complex(Real(0))) break;
             const Complex delta = f.at(centre) / slope;
             centre -= delta;
-            if (abs(delta) <= std::numeric_limits<Real>::epsilon() * (1 + abs(centre))) break;
+            if (abs(delta) <= Real(std::numeric_limits<Real>::epsilon()) * (1 + abs(centre))) break;
         }
         for (size_t j : cluster) z[j] = centre;
     }
@@ -62,33 +66,38 @@ void polishClusters(const Polynomial& q, std::vector<Complex>& z) {
 
 } // namespace
 
-std::vector<Complex> roots(const Polynomial& p) {
+template <class Real>
+std::vector<ComplexOf<Real>> aberthRoots(const Polynomial<Real>& p) {
+    using Complex = ComplexOf<Real>;
     if (p.degree() < 1) throw std::invalid_argument("roots of a constant");
     std::vector<Complex> found;
     // Exact roots at zero first: the iteration would only approach them.
     size_t low = 0;
     while (p.c[low] == 0) {
-        found.push_back(Complex(0));
+        found.push_back(Complex(Real(0)));
         ++low;
     }
-    const Polynomial q(std::vector<Real>(p.c.begin() + static_cast<long>(low), p.c.end()));
+    const Polynomial<Real> q(std::vector<Real>(p.c.begin() + static_cast<long>(low), p.c.end()));
     const int n = q.degree();
     if (n == 0) return found;
     if (n == 1) {
         found.push_back(Complex(-q.c[0] / q.c[1]));
         return found;
     }
-    const Polynomial dq = q.derivative();
+    const Polynomial<Real> dq = q.derivative();
 
     // Start on a circle, at angles off any symmetry of the roots.
     const Real radius = rootBound(q);
-    const Real twoPi = 2 * boost::math::constants::pi<Real>();
+    const Real twoPi = 2 * Arithmetic<Real>::pi();
     std::vector<Complex> z(n);
     for (int k = 0; k < n; ++k) {
-        const Real angle = twoPi * k / n + Real("0.4");
+        const Real angle = twoPi * k / n + Real(0.4);
         z[k] = Complex(radius * cos(angle), radius * sin(angle));
     }
-    const Real tolerance = std::numeric_limits<Real>::epsilon() * 16;
+    const Real tolerance = Real(std::numeric_limits<Real>::epsilon()) * 16;
+    // Doubles only seed the wider arithmetics' Newton steps: half their
+    // digits do, and where they stall they stop.
+    const Real converged = std::is_same_v<Real, double> ? Real(1e-8) : Real(1e-15);
     // A multiple root converges only linearly and stalls at about half the
     // digits: stop once the steps no longer shrink.
     Real best = 1;
@@ -97,12 +106,12 @@ std::vector<Complex> roots(const Polynomial& p) {
         Real largest = 0;
         for (int k = 0; k < n; ++k) {
             const Complex value = q.at(z[k]);
-            if (value == Complex(0)) continue;
+            if (value == Complex(Real(0))) continue;
             const Complex ratio = value / dq.at(z[k]);
-            Complex repulsion = 0;
+            Complex repulsion = Complex(Real(0));
             for (int j = 0; j < n; ++j)
-                if (j != k) repulsion += Complex(1) / (z[k] - z[j]);
-            const Complex step = ratio / (Complex(1) - ratio * repulsion);
+                if (j != k) repulsion += Complex(Real(1)) / (z[k] - z[j]);
+            const Complex step = ratio / (Complex(Real(1)) - ratio * repulsion);
             z[k] -= step;
             largest = std::max(largest, Real(abs(step) / (abs(z[k]) + tolerance)));
         }
@@ -113,18 +122,118 @@ std::vector<Complex> roots(const Polynomial& p) {
         if (largest < best / 2) {
             best = largest;
             stalled = 0;
-        } else if (best < Real("1e-15") && ++stalled > 12) {
+        } else if (best < converged && ++stalled > 12) {
             break;
         }
     }
-    if (!(best < Real("1e-15"))) throw std::runtime_error("polynomial roots did not converge");
+    if (!(best < converged)) throw std::runtime_error("polynomial roots did not converge");
     polishClusters(q, z);
     for (const Complex& r : z) {
-        if (!boost::multiprecision::isfinite(real(r)) || !boost::multiprecision::isfinite(imag(r)))
+        if (!Arithmetic<Real>::isFinite(real(r)) || !Arithmetic<Real>::isFinite(imag(r)))
             throw std::runtime_error("polynomial roots did not converge");
         found.push_back(r);
     }
     return found;
 }
+
+template <class Real>
+ComplexOf<Real> toComplex(const std::complex<double>& z) {
+    return ComplexOf<Real>(Real(z.real()), Real(z.imag()));
+}
+
+template <class Real>
+ComplexOf<Real> toComplex(const FastComplex& z) {
+    return ComplexOf<Real>(Real(z.real()), Real(z.imag()));
+}
+
+// Newton's steps on each of the estimates, each doubling the digits, to the
+// arithmetic's epsilon: the residues of the removals show the digits they
+// lose only where their input is exact to it. Nothing where a root does
+// not settle, or two settle on the same root.
+template <class Real, class Estimate>
+std::optional<std::vector<ComplexOf<Real>>> polished(const Polynomial<Real>& p, const std::vector<Estimate>& seeds) {
+    using Complex = ComplexOf<Real>;
+    const Polynomial<Real> dp = p.derivative();
+    const Real eps(std::numeric_limits<Real>::epsilon());
+    std::vector<Complex> z;
+    for (const Estimate& seed : seeds) {
+        Complex root = toComplex<Real>(seed);
+        // Settled at the epsilon, or where the steps stop shrinking below
+        // 1e-15 (the rounding of a root that clusters).
+        bool settled = false;
+        Real previous = -1;
+        for (int step = 0; step < 40 && !settled; ++step) {
+            const Complex slope = dp.at(root);
+            if (slope == Complex(Real(0))) return std::nullopt;
+            const Complex delta = p.at(root) / slope;
+            const Real size = abs(delta) / abs(root);
+            if (previous >= 0 && previous < Real(1e-15) && size > previous / 2) {
+                settled = true;
+                break;
+            }
+            root -= delta;
+            previous = size;
+            settled = size <= eps * 64;
+        }
+        if (!settled) return std::nullopt;
+        z.push_back(root);
+    }
+    for (size_t i = 0; i < z.size(); ++i)
+        for (size_t j = i + 1; j < z.size(); ++j)
+            if (abs(z[i] - z[j]) < Real(1e-8) * abs(z[i])) return std::nullopt;
+    return z;
+}
+
+Polynomial<FastReal> toDoubleDouble(const Polynomial<QuadDoubleReal>& p) {
+    std::vector<FastReal> c;
+    for (const QuadDoubleReal& v : p.c) c.push_back(to_dd_real(v));
+    return Polynomial<FastReal>(std::move(c));
+}
+
+// The roots found in doubles and polished in the arithmetic; quad-double
+// goes by way of double-double, whose steps cost a tenth of its own.
+template <class Real>
+std::optional<std::vector<ComplexOf<Real>>> polishedFromDoubles(const Polynomial<Real>& p) {
+    std::vector<double> coefficients;
+    for (const Real& v : p.c) coefficients.push_back(Arithmetic<Real>::toDouble(v));
+    const Polynomial<double> rounded(coefficients);
+    if (rounded.degree() != p.degree() || rounded.c.front() == 0) return std::nullopt;
+    std::vector<std::complex<double>> seeds;
+    try {
+        seeds = aberthRoots(rounded);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    if constexpr (std::is_same_v<Real, QuadDoubleReal>) {
+        const auto halfway = polished(toDoubleDouble(p), seeds);
+        if (!halfway) return std::nullopt;
+        return polished(p, *halfway);
+    } else {
+        return polished(p, seeds);
+    }
+}
+
+template <class Real>
+std::vector<ComplexOf<Real>> roots(const Polynomial<Real>& p) {
+    if constexpr (!std::is_same_v<Real, WideReal>) {
+        // Simple roots, as the responses give them, from their doubles; the
+        // iteration in the arithmetic itself where that does not hold.
+        // Exact roots at zero are taken off first.
+        size_t low = 0;
+        while (low < p.c.size() && p.c[low] == 0) ++low;
+        const Polynomial<Real> q(std::vector<Real>(p.c.begin() + static_cast<long>(low), p.c.end()));
+        if (q.degree() >= 2) {
+            if (auto z = polishedFromDoubles(q)) {
+                z->insert(z->begin(), low, ComplexOf<Real>(Real(0)));
+                return *z;
+            }
+        }
+    }
+    return aberthRoots(p);
+}
+
+template std::vector<WideComplex> roots(const Polynomial<WideReal>&);
+template std::vector<FastComplex> roots(const Polynomial<FastReal>&);
+template std::vector<QuadDoubleComplex> roots(const Polynomial<QuadDoubleReal>&);
 
 } // namespace synthesis

@@ -1,4 +1,4 @@
-// The roots of a real polynomial of the ladder synthesis, in wide precision.
+// The roots of a real polynomial of the ladder synthesis, in either arithmetic.
 #pragma once
 
 #include <vector>
@@ -11,6 +11,7 @@ namespace synthesis {
 // exactly, the others by the Aberth-Ehrlich iteration, which converges for
 // all roots at once and has no deflation to lose digits in. A double root
 // comes out to about half the digits of the arithmetic, still some 25.
-std::vector<Complex> roots(const Polynomial& p);
+template <class Real>
+std::vector<ComplexOf<Real>> roots(const Polynomial<Real>& p);
 
 } // namespace synthesis

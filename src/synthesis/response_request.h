@@ -7,14 +7,15 @@
 
 namespace synthesis {
 
-enum class Response { Butterworth, Chebyshev, Bessel, Elliptic };
+enum class Response { Butterworth, Chebyshev, Bessel, Elliptic, Gaussian, InverseChebyshev, Legendre };
 
-// The edge that the normalised frequency 1 rad/s stands for. Butterworth
-// and Bessel are always normalised to their 3 dB point; an elliptic
-// response to the ripple edge; a Chebyshev response to any of them. ThreeDb
-// is 3 dB below the DC transmission, as the calculator converts it (for an
-// even order a ripple valley); ThreeDbPeak 3.01 dB below the peak
-// transmission, where the key figures put the 3 dB point.
+// The edge that the normalised frequency 1 rad/s stands for. Butterworth,
+// Bessel, Gaussian, Legendre and inverse Chebyshev are always normalised to
+// their 3 dB point; an elliptic response to the ripple edge; a Chebyshev
+// response to any of them. ThreeDb is 3 dB below the DC transmission, as the
+// calculator converts it (for an even order a ripple valley); ThreeDbPeak
+// 3.01 dB below the peak transmission, where the key figures put the 3 dB
+// point.
 enum class Edge { Ripple, ThreeDb, ThreeDbPeak };
 
 struct ResponseRequest {
@@ -22,8 +23,8 @@ struct ResponseRequest {
     int order = 3;
     double rippleDb = 0;          // Chebyshev and elliptic: pass-band ripple
     Edge edge = Edge::Ripple;     // Chebyshev only
-    // Elliptic: one of the two (the edge, when both are given); the other
-    // follows from the order.
+    // Elliptic and inverse Chebyshev: one of the two (the edge, when both
+    // are given); the other follows from the order.
     std::optional<double> stopEdge;      // normalised stop-band edge, above 1
     std::optional<double> attenuationDb; // least stop-band attenuation, above the ripple
 };
@@ -42,9 +43,11 @@ public:
 };
 
 // The ripple and attenuation the synthesis holds to its digits: a stop
-// band deeper than this puts the transmission zeros beyond what 50 digits
+// band deeper than this puts the transmission zeros beyond what the digits
 // can separate from the poles.
 inline constexpr double kMaxRippleDb = 60;
+// The highest order the engine designs (the dialogue keeps its own 12).
+inline constexpr int kMaxEngineOrder = 20;
 inline constexpr double kMaxAttenuationDb = 300;
 
 } // namespace synthesis

@@ -1,0 +1,136 @@
+// The fast arithmetics of the synthesis against the wide reference: random
+// designs of every response, termination and order (to 20) give the same
+// element values to 1e-14 relative, and the fast arithmetics keep most of
+// them themselves (a guard that always handed over would pass the first check
+// and make nothing faster).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "synthesis/ladder_synthesis.h"
+
+namespace {
+
+using synthesis::Digits;
+using synthesis::Edge;
+using synthesis::Response;
+using synthesis::ResponseRequest;
+using synthesis::Terminations;
+
+struct Design {
+    ResponseRequest request;
+    Terminations ends;
+    std::string text;
+};
+
+Design randomDesign(std::mt19937_64& random, Response response, int order) {
+    std::uniform_real_distribution<double> unit(0, 1);
+    Design d;
+    d.request.response = response;
+    d.request.order = order;
+    if (response == Response::Chebyshev) {
+        d.request.rippleDb = 0.01 * std::pow(300.0, unit(random));
+        d.request.edge = unit(random) < 0.5 ? Edge::Ripple : Edge::ThreeDb;
+    }
+    if (response == Response::InverseChebyshev) {
+        if (unit(random) < 0.5)
+            d.request.stopEdge = 1.3 + 2 * unit(random);
+        else
+            d.request.attenuationDb = 40 + 60 * unit(random);
+    }
+    if (response == Response::Elliptic) {
+        d.request.rippleDb = 0.01 * std::pow(100.0, unit(random));
+        if (unit(random) < 0.5)
+            d.request.stopEdge = 1.05 + 2 * unit(random);
+        else
+            d.request.attenuationDb = 20 + 80 * unit(random);
+    }
+    const double kind = unit(random);
+    if (kind < 0.3) {
+        d.ends = {true, 1, true};
+    } else if (kind < 0.7) {
+        d.ends = {true, std::pow(10.0, unit(random) * 1.4 - 0.7), true};
+    } else {
+        d.ends = {false, 1, unit(random) < 0.5};
+    }
+    char text[200];
+    std::snprintf(text, sizeof text, "response %d order %d ripple %.6g stop %.6g att %.6g %s ratio %.6g at source %d",
+                  static_cast<int>(response), order, d.request.rippleDb, d.request.stopEdge.value_or(0),
+                  d.request.attenuationDb.value_or(0), d.ends.doubly ? "doubly" : "singly", d.ends.loadRatio,
+                  d.ends.resistorAtSource);
+    d.text = text;
+    return d;
+}
+
+void collect(const ladder::Network& n, std::vector<double>& values) {
+    if (n.isPart()) {
+        values.push_back(n.value);
+        return;
+    }
+    for (const ladder::Network& child : n.parts) collect(child, values);
+}
+
+std::vector<double> valuesOf(const synthesis::Prototype& p) {
+    std::vector<double> values;
+    for (const ladder::Ladder* l : {&p.first, &p.second})
+        for (const ladder::Arm& arm : l->arms) collect(arm.network, values);
+    return values;
+}
+
+struct Tally {
+    int designs = 0, keptFast = 0;
+    double worst = 0; // the largest relative difference of an element
+};
+
+// Every element of the fast result equals the reference's to 1e-14
+// relative; a design that the reference refuses, the fast path refuses
+// with the same words.
+void compare(const Design& d, Tally& tally) {
+    synthesis::Prototype wide;
+    try {
+        wide = synthesis::synthesizePrototype(d.request, d.ends, Digits::Wide);
+    } catch (const synthesis::SynthesisError& e) {
+        try {
+            synthesis::synthesizePrototype(d.request, d.ends, Digits::Fast);
+            ADD_FAILURE() << d.text << ": the fast path made what the reference refuses: " << e.what();
+        } catch (const synthesis::SynthesisError& f) {
+            EXPECT_STREQ(f.what(), e.what()) << d.text;
+        }
+        return;
+    }
+    const synthesis::Prototype fast = synthesis::synthesizePrototype(d.request, d.ends, Digits::Fast);
+    ++tally.designs;
+    if (fast.arithmetic != Digits::Wide) ++tally.keptFast;
+    const std::vector<double> a = valuesOf(fast), b = valuesOf(wide);
+    ASSERT_EQ(a.size(), b.size()) << d.text;
+    for (size_t i = 0; i < a.size(); ++i) tally.worst = std::max(tally.worst, std::abs(a[i] / b[i] - 1));
+    for (size_t i = 0; i < a.size(); ++i)
+        EXPECT_NEAR(a[i] / b[i], 1, 1e-14) << d.text << ", element " << i << " (arithmetic " << static_cast<int>(fast.arithmetic) << ")";
+    EXPECT_NEAR(fast.stopEdge, wide.stopEdge, 1e-14 * std::max(1.0, wide.stopEdge)) << d.text;
+    EXPECT_NEAR(fast.attenuationDb, wide.attenuationDb, 1e-12 * std::max(1.0, wide.attenuationDb)) << d.text;
+    EXPECT_NEAR(fast.delayAtDc, wide.delayAtDc, 1e-14 * std::max(1.0, wide.delayAtDc)) << d.text;
+}
+
+TEST(FastSynthesis, EqualsTheWideReferenceForRandomDesigns) {
+    std::mt19937_64 random(20261226);
+    for (Response response : {Response::Butterworth, Response::Chebyshev, Response::Bessel, Response::Elliptic,
+                              Response::Gaussian, Response::InverseChebyshev, Response::Legendre}) {
+        Tally tally;
+        // Every order to 12, three above (the reference takes its time there).
+        for (int order = response == Response::Elliptic ? 2 : 1; order <= 20; ++order) {
+            if (order > 12 && order != 14 && order != 17 && order != 20) continue;
+            for (int i = 0; i < (order <= 12 ? 3 : 1); ++i) compare(randomDesign(random, response, order), tally);
+        }
+        // The guard hands over only what the fast digits cannot hold.
+        EXPECT_GE(tally.keptFast, tally.designs * 8 / 10) << "response " << static_cast<int>(response);
+        std::printf("response %d: %d of %d designs kept by libqd's arithmetic, elements within %.2g\n",
+                    static_cast<int>(response), tally.keptFast, tally.designs, tally.worst);
+    }
+}
+
+} // namespace
