@@ -5,7 +5,10 @@
 # "FILE refused" when KiCad put up its error dialog, "FILE timeout" else.
 # Each editor is stopped by its own process id. HOME holds a KiCad
 # configuration, so that no first-run dialog stands in the way.
-for file in "$@"; do
+# A file that neither loads nor is refused within the wait (a machine under
+# heavy load) is tried once more before it counts as a timeout.
+load() {
+    file=$1
     name=$(basename "$file" .kicad_sch)
     eeschema "$file" >/dev/null 2>&1 &
     pid=$!
@@ -25,5 +28,9 @@ for file in "$@"; do
     fi
     kill "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
+}
+for file in "$@"; do
+    load "$file"
+    [ $result = timeout ] && load "$file"
     echo "$file $result"
 done

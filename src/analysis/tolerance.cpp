@@ -8,6 +8,7 @@
 #include <cfloat>
 #include <cmath>
 #include <exception>
+#include <functional>
 #include <system_error>
 #include <thread>
 
@@ -29,6 +30,23 @@ void collectParts(ladder::Network& n, std::vector<ladder::Network*>& parts) {
 float storable(double figure) {
     if (!(figure == figure)) return 0;
     return static_cast<float>(std::clamp<double>(figure, -FLT_MAX, FLT_MAX));
+}
+
+// task(0) to task(count - 1), each on a thread of its own where one can be
+// started; those whose thread could not be started run on the calling one.
+template <class Task>
+void onThreads(unsigned count, Task& task) {
+    std::vector<std::thread> pool;
+    unsigned started = 0;
+    for (; started < count; ++started) {
+        try {
+            pool.emplace_back(std::ref(task), started);
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    for (unsigned t = started; t < count; ++t) task(t);
+    for (std::thread& th : pool) th.join();
 }
 
 } // namespace
@@ -105,19 +123,8 @@ MonteCarloResult runMonteCarlo(const ladder::Ladder& nominal, const MonteCarloRe
     if (threads == 1) {
         block(0);
     } else {
-        // Blocks whose thread could not be started run on the calling one:
-        // each block's trials are the same wherever they run.
-        std::vector<std::thread> pool;
-        unsigned started = 0;
-        for (; started < threads; ++started) {
-            try {
-                pool.emplace_back(block, started);
-            } catch (const std::system_error&) {
-                break;
-            }
-        }
-        for (unsigned t = started; t < threads; ++t) block(t);
-        for (std::thread& th : pool) th.join();
+        // Each block's trials are the same wherever they run.
+        onThreads(threads, block);
     }
     for (const std::exception_ptr& failure : failures)
         if (failure) std::rethrow_exception(failure);
@@ -146,9 +153,7 @@ MonteCarloResult runMonteCarlo(const ladder::Ladder& nominal, const MonteCarloRe
     if (threads == 1 || figures < 2) {
         for (size_t k = 0; k < figures; ++k) percentilesOf(k);
     } else {
-        std::vector<std::thread> pool;
-        for (size_t k = 0; k < figures; ++k) pool.emplace_back(percentilesOf, k);
-        for (std::thread& th : pool) th.join();
+        onThreads(static_cast<unsigned>(figures), percentilesOf);
     }
     if (request.meets) {
         uint64_t total = 0;
