@@ -9,6 +9,7 @@
 
 #include "analysis/band_variable.h"
 #include "analysis/bracketed_search.h"
+#include "ladder/blocking_frequencies.h"
 
 namespace analysis {
 
@@ -32,21 +33,6 @@ std::vector<Network*> partsOf(Ladder& l) {
 
 std::optional<Series> seriesFor(const SeriesChoice& choice, PartKind kind) {
     return kind == PartKind::Inductor ? choice.inductors : choice.capacitors;
-}
-
-// Where an arm blocks the signal (an inductor and a capacitor in parallel
-// in a series arm, in series in a shunt arm): the loss peaks there, far
-// narrower than any grid when standard values move a notch into the band.
-void addBlockingFrequencies(const Ladder& l, std::vector<double>& hz) {
-    for (const Arm& arm : l.arms) {
-        const Network& n = arm.network;
-        if (n.form != (arm.placement == Placement::Series ? Network::Form::Parallel : Network::Form::Series)) continue;
-        for (const Network& a : n.parts)
-            for (const Network& b : n.parts)
-                if (a.isPart() && b.isPart() && a.kind == PartKind::Inductor && b.kind == PartKind::Capacitor &&
-                    a.value > 0 && b.value > 0)
-                    hz.push_back(1 / (2 * std::numbers::pi * std::sqrt(a.value * b.value)));
-    }
 }
 
 } // namespace
@@ -83,7 +69,10 @@ LossDeviation::LossDeviation(const Ladder& exact, const FigureRequest& r, int pa
                 s.hz.push_back(hzAt(s, t));
                 s.exact.push_back(ladderLossDb(exact_, s.hz.back()));
             }
-    addBlockingFrequencies(exact_, exactBlocking_);
+    // Where the ladder blocks (an inductor and a capacitor in parallel in a
+    // series arm, in series in a shunt arm), the loss peaks far narrower than
+    // any grid when standard values move a notch into the band.
+    exactBlocking_ = blockingFrequencies(exact_);
 }
 
 std::optional<double> LossDeviation::placeOf(const Stretch& s, double hz) const {
@@ -114,7 +103,7 @@ double LossDeviation::largestOn(const Stretch& s, const Ladder& candidate) const
     // The places where either ladder blocks, and the largest deviation
     // near each between its two neighbouring grid points.
     std::vector<double> blocking = exactBlocking_;
-    addBlockingFrequencies(candidate, blocking);
+    for (double hz : blockingFrequencies(candidate)) blocking.push_back(hz);
     for (double hz : blocking) {
         const std::optional<double> t = placeOf(s, hz);
         if (!t) continue;

@@ -11,6 +11,7 @@
 
 #include "export/design_title.h"
 #include "export/schematic_layout.h"
+#include "export/xml_text.h"
 
 namespace exports {
 
@@ -25,20 +26,6 @@ std::string num(double value) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%.1f", value + 0.0);
     return buffer;
-}
-
-std::string escaped(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
-        }
-    }
-    return out;
 }
 
 struct Pen {
@@ -81,7 +68,7 @@ std::string drawPart(const PlacedPart& p, const Pen& pen) {
     const bool vertical = p.vertical();
     const double length = vertical ? by - ay : bx - ax;
     const double lead = std::max(0.0, (length - 32) / 2);
-    std::string out = "<g class=\"part\" id=\"" + escaped(p.name) + "\">\n";
+    std::string out = "<g class=\"part\" id=\"" + xmlEscaped(p.name) + "\">\n";
     if (vertical) {
         out += line(ax, ay, ax, ay + lead) + line(ax, by - lead, ax, by);
         // Sources point their positive end up: drawn along +x, turned by -90 from the bottom end.
@@ -94,7 +81,7 @@ std::string drawPart(const PlacedPart& p, const Pen& pen) {
     }
     out += symbolBody(p.symbol) + "</g>\n";
     out += "<text x=\"" + num(pen.x(p.labelAt.x)) + "\" y=\"" + num(pen.y(p.labelAt.y) + 4) +
-           "\" fill=\"black\" stroke=\"none\">" + escaped(p.label) + "</text>\n</g>\n";
+           "\" fill=\"black\" stroke=\"none\">" + xmlEscaped(p.label) + "</text>\n</g>\n";
     return out;
 }
 
@@ -124,7 +111,7 @@ std::string drawLadder(const SchematicLayout& l, const Pen& pen) {
            line(gx - 6, gy + 12, gx + 6, gy + 12) + line(gx - 2, gy + 16, gx + 2, gy + 16) + "</g>\n";
     if (!l.loadNote.empty())
         out += "<text x=\"" + num(pen.x(l.output.x) + 6) + "\" y=\"" + num(pen.y(l.signalRow) + 4) +
-               "\" fill=\"black\" stroke=\"none\">" + escaped(l.loadNote) + "</text>\n";
+               "\" fill=\"black\" stroke=\"none\">" + xmlEscaped(l.loadNote) + "</text>\n";
     out += "<circle cx=\"" + num(pen.x(l.output.x)) + "\" cy=\"" + num(pen.y(l.signalRow)) +
            "\" r=\"3\" fill=\"white\"/>\n";
     return out;
@@ -159,9 +146,9 @@ std::string schematicSvg(const ladder::Design& d) {
                       "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" +
                       num(pictureWidth) + "\" height=\"" + num(y) + "\" viewBox=\"0 0 " + num(pictureWidth) + " " +
                       num(y) + "\" font-family=\"DejaVu Sans Mono, monospace\" font-size=\"11\">\n";
-    svg += "<title>" + escaped("lcladder: " + title) + "</title>\n";
+    svg += "<title>" + xmlEscaped("lcladder: " + title) + "</title>\n";
     svg += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
-    svg += "<text class=\"title\" x=\"" + num(kMargin) + "\" y=\"24\" font-size=\"14\">" + escaped(title) + "</text>\n";
+    svg += "<text class=\"title\" x=\"" + num(kMargin) + "\" y=\"24\" font-size=\"14\">" + xmlEscaped(title) + "</text>\n";
     svg += body + "</svg>\n";
     return svg;
 }

@@ -14,6 +14,7 @@
 
 #include "export/design_title.h"
 #include "export/number_text.h"
+#include "ladder/blocking_frequencies.h"
 
 namespace exports {
 
@@ -87,23 +88,6 @@ std::string describeEnd(const End& e, bool source) {
     case End::Kind::Open: return "load open";
     }
     return "";
-}
-
-// The frequencies where an arm blocks the signal: the resonance of an
-// inductor and a capacitor in parallel in a series arm, or in series in a
-// shunt arm.
-std::vector<double> blockingFrequencies(const Ladder& l) {
-    std::vector<double> hz;
-    for (const Arm& arm : l.arms) {
-        const Network& n = arm.network;
-        if (n.form != (arm.placement == Placement::Series ? Network::Form::Parallel : Network::Form::Series)) continue;
-        for (const Network& a : n.parts)
-            for (const Network& b : n.parts)
-                if (a.isPart() && b.isPart() && a.kind == PartKind::Inductor && b.kind == PartKind::Capacitor &&
-                    a.value > 0 && b.value > 0)
-                    hz.push_back(1 / (2 * std::numbers::pi * std::sqrt(a.value * b.value)));
-    }
-    return hz;
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "export/design_title.h"
 #include "export/engineering_text.h"
 #include "export/number_text.h"
+#include "export/xml_text.h"
 
 namespace exports {
 
@@ -42,20 +43,6 @@ std::string num(double value) {
     return withoutNegativeZero(buffer);
 }
 
-std::string escaped(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
 struct Axis {
     double low, high, pixelLow, pixelHigh; // value low at pixelLow
     double at(double v) const { return pixelLow + (v - low) / (high - low) * (pixelHigh - pixelLow); }
@@ -68,7 +55,7 @@ std::string line(double x1, double y1, double x2, double y2, const std::string& 
 
 std::string text(double x, double y, const std::string& content, const std::string& attributes = "") {
     return "<text x=\"" + num(x) + "\" y=\"" + num(y) + "\"" + (attributes.empty() ? "" : " " + attributes) + ">" +
-           escaped(content) + "</text>\n";
+           xmlEscaped(content) + "</text>\n";
 }
 
 std::string polyline(const std::vector<double>& xs, const std::vector<double>& values, const Axis& y, double top,
@@ -184,7 +171,7 @@ std::string svgPlot(const ladder::Design& d, const SweepRequest& r) {
     std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                       "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"800\" height=\"600\" "
                       "viewBox=\"0 0 800 600\" font-family=\"sans-serif\" font-size=\"12\">\n";
-    svg += "<title>" + escaped("lcladder: " + designTitle(d)) + "</title>\n";
+    svg += "<title>" + xmlEscaped("lcladder: " + designTitle(d)) + "</title>\n";
     // The clip leaves room for the stroke of a curve along an edge.
     const auto clip = [](const char* id, double top, double bottom) {
         return std::string("<clipPath id=\"") + id + "\"><rect x=\"" + num(kLeft - 2) + "\" y=\"" + num(top - 2) +
