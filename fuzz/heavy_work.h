@@ -49,12 +49,17 @@ inline bool asksForHeavyWork(const std::vector<std::string>& words) {
     const bool automatic = order && order->find("auto") != std::string::npos;
     const double n = automatic ? 12 : numberOr(order, 0);
     const auto response = lastValue(words, {"--response"});
-    const bool elliptic = response && response->find("elliptic") != std::string::npos;
+    // Inverse Chebyshev ladders have resonator arms and an order search as
+    // elliptic ones do.
+    const bool elliptic = response && (response->find("elliptic") != std::string::npos ||
+                                       response->find("inverse") != std::string::npos);
     const bool bessel = response && response->find("bessel") != std::string::npos;
     // An elliptic ladder of order 5 takes some milliseconds, the search of
     // its order many times that; Bessel ones are a few times cheaper.
     if ((elliptic && n > 4) || (bessel && n > 8)) return true;
     if (present(words, "--retune") && n > 6) return true;
+    // Refining a coupled-resonator ladder optimises its response: seconds.
+    if (present(words, "--refine")) return true;
     if (present(words, "--tolerance") && numberOr(lastValue(words, {"--trials"}), 1000) > 64) return true;
     if (numberOr(lastValue(words, {"--points"}), 0) > 2000) return true;
     if (numberOr(lastValue(words, {"--threads"}), 0) > 4) return true;
