@@ -114,7 +114,8 @@ public:
         std::ostringstream out;
         out << "Usage: lcladder design [OPTIONS]\n\n";
         wrapped(out, "", "One design from the command line, written as text, json, csv, a SPICE netlist, "
-                         "a response table, a terminal plot, an SVG picture or a Touchstone file. "
+                         "a response table, a terminal plot, an SVG picture, a Touchstone file, or the "
+                         "ladder drawn as a schematic (terminal, SVG, KiCad, LTspice). "
                          "Numbers take a prefix and a unit: 1M, 1MHz, 2.2k, 4.7kohm, 0.5dB (M mega, "
                          "m milli).",
                 0);
