@@ -9,6 +9,8 @@
 #include <cctype>
 #include <sstream>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -204,6 +206,7 @@ int spellingDistance(const std::string& a, const std::string& b) {
 
 std::optional<std::string> strayDesignWords(const CLI::App& design, const std::vector<std::string>& words) {
     std::vector<std::string> unknown, stray;
+    std::unordered_map<std::string, std::pair<const CLI::Option*, bool>> seen;
     for (size_t i = 0; i < words.size(); ++i) {
         const std::string& word = words[i];
         if (word == "--") break;
@@ -211,8 +214,15 @@ std::optional<std::string> strayDesignWords(const CLI::App& design, const std::v
             stray.push_back(word);
             continue;
         }
-        bool attached = false;
-        const CLI::Option* option = optionOf(design, word, attached);
+        // A long line repeats its words: each is looked up among the
+        // options once.
+        auto known = seen.find(word);
+        if (known == seen.end()) {
+            bool attached = false;
+            const CLI::Option* option = optionOf(design, word, attached);
+            known = seen.emplace(word, std::make_pair(option, attached)).first;
+        }
+        const auto [option, attached] = known->second;
         if (!option) {
             std::string hint = nearestOption(design, word);
             unknown.push_back(word + (hint.empty() ? "" : " (did you mean " + hint + "?)"));
