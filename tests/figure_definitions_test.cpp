@@ -22,23 +22,11 @@
 #include "cli/design_command.h"
 #include "cli/design_options.h"
 #include "dense_figures.h"
+#include "in_process_design.h"
 
 namespace {
 
 using dense::Real;
-
-struct CommandRun {
-    int status;
-    std::string out, err;
-};
-
-CommandRun design(std::vector<std::string> args) {
-    args.insert(args.begin(), "design");
-    std::ostringstream out, err;
-    CommandOutput io{out, err, [](const std::string&, std::string_view) { return std::string(); }};
-    const int status = runCommandLine(args, io);
-    return {status, out.str(), err.str()};
-}
 
 std::vector<std::string> words(const std::string& line) {
     std::vector<std::string> w;

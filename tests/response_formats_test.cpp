@@ -16,23 +16,11 @@
 #include "cli/closed_form_design.h"
 #include "cli/command_line.h"
 #include "console/virtual_screen.h"
+#include "in_process_design.h"
 #include "outside_judge.h"
 #include "tmux_session.h"
 
 namespace {
-
-struct CommandRun {
-    int status;
-    std::string out, err;
-};
-
-CommandRun design(std::vector<std::string> args) {
-    args.insert(args.begin(), "design");
-    std::ostringstream out, err;
-    CommandOutput io{out, err, [](const std::string&, std::string_view) { return std::string(); }};
-    const int status = runCommandLine(args, io);
-    return {status, out.str(), err.str()};
-}
 
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> out;
