@@ -27,7 +27,7 @@
 #include "console/virtual_screen.h"
 #include "design_steps.h"
 #include "dialogue/design_loop.h"
-#include "dialogue/design_record.h"
+#include "record/design_record.h"
 #include "literal_reference.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "console/printer_device.h"
 #include "console/run_time_error.h"
 #include "dialogue/design_loop.h"
-#include "dialogue/design_record.h"
+#include "record/design_record.h"
 #include "fuzz_support.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "console/virtual_screen.h"
-#include "dialogue/design_record.h"
+#include "record/design_record.h"
 
 namespace fuzzing {
 

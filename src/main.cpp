@@ -14,7 +14,7 @@
 #include "console/signal_flags.h"
 #include "console/start_up.h"
 #include "dialogue/design_loop.h"
-#include "dialogue/design_record.h"
+#include "record/design_record.h"
 #include "export/atomic_file.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "dialogue/answer_checks.h"
-#include "dialogue/design_record.h"
+#include "record/design_record.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "console/checked_math.h"
 #include "console/run_time_error.h"
-#include "dialogue/design_record.h"
+#include "record/design_record.h"
 #include "report/component_scaling.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "console/run_time_error.h"
 #include "console/virtual_screen.h"
 #include "dialogue/design_loop.h"
-#include "dialogue/design_record.h"
+#include "record/design_record.h"
 
 namespace {
 

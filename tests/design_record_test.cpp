@@ -3,7 +3,7 @@
 
 #include <bit>
 
-#include "dialogue/design_record.h"
+#include "record/design_record.h"
 
 TEST(DesignRecord, ConstantsHaveTheirExactBits) {
     DesignRecord r;

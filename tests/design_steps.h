@@ -6,7 +6,7 @@
 #include "console/console.h"
 #include "console/printer_device.h"
 #include "console/virtual_screen.h"
-#include "dialogue/design_record.h"
+#include "record/design_record.h"
 #include "dialogue/design_pass.h"
 
 #include <stdexcept>

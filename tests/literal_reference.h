@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "dialogue/design_record.h"
+#include "record/design_record.h"
 
 namespace literal {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "design_steps.h"
-#include "dialogue/design_record.h"
+#include "record/design_record.h"
 #include "report/printed_report.h"
 
 namespace report_test {

@@ -11,7 +11,7 @@
 #include "console/terminal.h"
 #include "console/virtual_screen.h"
 #include "dialogue/design_loop.h"
-#include "dialogue/design_record.h"
+#include "record/design_record.h"
 #include "tmux_session.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include "console/printer_device.h"
 #include "console/virtual_screen.h"
 #include "design_steps.h"
-#include "dialogue/design_record.h"
+#include "record/design_record.h"
 #include "ladder_network.h"
 #include "report/screen_report.h"
 

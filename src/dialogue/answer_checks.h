@@ -8,7 +8,7 @@
 #include <string>
 
 #include "console/prompted_input.h"
-#include "dialogue/design_record.h"
+#include "record/design_record.h"
 
 // "Type, N, Am(dB)". A Type of 0 or less ends the run whatever follows, so
 // only a positive Type is looked at: Type 1 or 2, N 1 to 12, and an Am above

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "console/console.h"
-#include "dialogue/design_record.h"
+#include "record/design_record.h"
 
 // Runs designs until the dialogue ends the run (endOfRun, including the end
 // of the input). Run-time errors and the break key propagate to the caller.

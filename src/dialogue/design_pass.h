@@ -9,7 +9,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "dialogue/design_record.h"
+#include "record/design_record.h"
 
 struct DesignAnswers {
     int16_t type = LowPass;

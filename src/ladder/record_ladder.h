@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "dialogue/design_record.h"
+#include "record/design_record.h"
 #include "ladder/ladder.h"
 
 // Variant 1 or 2 of a record scaled for its Fc.

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "dialogue/design_record.h"
+#include "record/design_record.h"
 
 // The firstElementTable column of variant 1 or 2 of the design.
 int16_t listingTableColumn(const DesignRecord& record, int16_t variant);

@@ -2,7 +2,7 @@
 // variants for the cut-off frequency and resistances of the design.
 #pragma once
 
-#include "dialogue/design_record.h"
+#include "record/design_record.h"
 
 void scaleDoubly(DesignRecord& record);
 void scaleSingly(DesignRecord& record);

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "console/console.h"
-#include "dialogue/design_record.h"
+#include "record/design_record.h"
 
 void offerPrintedReport(DesignRecord& record, Console& console);
 void sendPrinterSetup(DesignRecord& record, Console& console);

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "console/console.h"
-#include "dialogue/design_record.h"
+#include "record/design_record.h"
 
 // The terminations line (or the singly terminated text), the insertion loss,
 // the heading and the prototype values five to a line, and the closing line end.

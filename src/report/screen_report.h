@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "console/console.h"
-#include "dialogue/design_record.h"
+#include "record/design_record.h"
 
 void showPrototypeReport(DesignRecord& record, Console& console);
 void showVariantReport(DesignRecord& record, Console& console, int16_t variant);

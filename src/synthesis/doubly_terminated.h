@@ -3,7 +3,7 @@
 #pragma once
 
 #include "console/console.h"
-#include "dialogue/design_record.h"
+#include "record/design_record.h"
 
 // Writes the two "not realizable" lines on the screen when it replaces RL.
 void checkEvenOrderRealizability(DesignRecord& record, Console& console);

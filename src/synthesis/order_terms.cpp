@@ -7,7 +7,7 @@
 #include <bit>
 #include <cmath>
 
-#include "dialogue/design_record.h"
+#include "record/design_record.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // Chebyshev response parameters shared by every prototype.
 #pragma once
 
-#include "dialogue/design_record.h"
+#include "record/design_record.h"
 
 void computeTerminationTerms(DesignRecord& record);
 void computeSineTerms(DesignRecord& record);

@@ -1,6 +1,6 @@
 // The prototype of a ladder with one resistor; the other end is ideal.
 #pragma once
 
-#include "dialogue/design_record.h"
+#include "record/design_record.h"
 
 void synthesizeSingly(DesignRecord& record);

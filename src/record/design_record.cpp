@@ -1,5 +1,5 @@
 // The start-up fill of the design record.
-#include "dialogue/design_record.h"
+#include "record/design_record.h"
 
 #include <bit>
 #include <cmath>
