@@ -123,15 +123,26 @@ struct Extraction {
 template <class Real>
 using Steps = std::vector<Real>;
 
+// The value of the next arm's part: the whole pole at infinity (omega =
+// 0), or the part of it that leaves W(j omega) = 0.
 template <class Real>
-Extraction<Real> extract(Immittance<Real> w, const Steps<Real>& steps) {
+Real nextPart(const Immittance<Real>& w, const Real& omega) {
+    if (omega == 0) return w.num.lead() / w.den.lead();
+    const ComplexOf<Real> jw(Real(0), omega);
+    return imag(w.num.at(jw) / w.den.at(jw)) / omega;
+}
+
+// The first `count` steps (all of them by default); `rest` is what they leave.
+template <class Real>
+Extraction<Real> extract(Immittance<Real> w, const Steps<Real>& steps, size_t count = ~size_t(0)) {
     using Complex = ComplexOf<Real>;
     Extraction<Real> out;
-    for (size_t step = 0; step < steps.size(); ++step) {
+    count = std::min(count, steps.size());
+    for (size_t step = 0; step < count; ++step) {
         if (w.num.degree() != w.den.degree() + 1) throw NotRealisable{true};
         const Real& omega = steps[step];
         if (omega == 0) {
-            const Real value = w.num.lead() / w.den.lead();
+            const Real value = nextPart(w, omega);
             out.arms.push_back(partArm(w.impedance, value));
             const Polynomial<Real> removed = value * timesS(w.den);
             // The top term cancels, and so does the next unless the load
@@ -155,7 +166,7 @@ Extraction<Real> extract(Immittance<Real> w, const Steps<Real>& steps) {
         }
         const Real w2 = omega * omega;
         const Complex jw(Real(0), omega);
-        const Real part = imag(w.num.at(jw) / w.den.at(jw)) / omega;
+        const Real part = nextPart(w, omega);
         out.arms.push_back(partArm(w.impedance, part));
         const Polynomial<Real> shifted = w.num - part * timesS(w.den);
         const Polynomial<Real> q = divideExactly(shifted, w2, out.residue);
@@ -220,6 +231,97 @@ Extraction<Real> extractInSomeOrder(const Immittance<Real>& w, const std::vector
         } catch (const NotRealisable& failure) {
             if constexpr (!std::is_same_v<Real, WideReal>)
                 if (failure.marginal) throw DigitsLost();
+        }
+    }
+    throw SynthesisError("the ladder cannot be realised: some element would be negative or infinite");
+}
+
+// The extraction from both ends. Each removal amplifies the error of what
+// it starts from, so the error grows along the chain (by some 15 digits over
+// a Bessel ladder of order 12); taken half from the source and half from the
+// load, each half loses about half of that. The arm where the halves meet
+// is computed by both, an independent check of the digits they kept.
+//
+// Seen from the load, an arm is the partial removal for the zero whose
+// resonator follows it, and a whole removal otherwise; a step list from the
+// source gives its arms (a finite zero: its partial removal and its
+// resonator; a zero at infinity: one arm), and so the steps from the load.
+// The two values of the meeting arm agree to this, relative, or the
+// arithmetic hands the design on (the bound of the removals' residues).
+constexpr double kHeldMeeting = 1e-17;
+
+void unscaleNetwork(Network& n, int m);
+
+template <class Real>
+struct Meeting {
+    size_t sourceSteps = 0;   // steps taken from the source; the next step's first arm is the meeting arm
+    Steps<Real> loadSteps;    // the steps from the load up to the meeting arm
+    Real sourceOmega = 0;     // the meeting arm's step seen from the source
+    Real loadOmega = 0;       // and from the load
+};
+
+template <class Real>
+std::optional<Meeting<Real>> meetingOf(const Steps<Real>& steps) {
+    // The arms from the source: the zero of a resonator, or -1 for a removal
+    // (partial or whole).
+    std::vector<Real> arms;
+    std::vector<size_t> firstArm; // of each step
+    for (const Real& omega : steps) {
+        firstArm.push_back(arms.size());
+        arms.push_back(Real(-1));
+        if (omega != 0) arms.push_back(omega);
+    }
+    if (arms.size() < 4) return std::nullopt;
+    Meeting<Real> m;
+    // The meeting arm halfway, at the start of a step.
+    while (m.sourceSteps + 1 < steps.size() && 2 * (firstArm[m.sourceSteps + 1] + 1) <= arms.size()) ++m.sourceSteps;
+    if (m.sourceSteps == 0) return std::nullopt;
+    const size_t meet = firstArm[m.sourceSteps];
+    m.sourceOmega = steps[m.sourceSteps];
+    m.loadOmega = arms[meet - 1] > 0 ? arms[meet - 1] : Real(0);
+    std::vector<Real> fromLoad(arms.rbegin(), arms.rend() - static_cast<long>(meet) - 1);
+    for (size_t i = 0; i < fromLoad.size();) {
+        if (fromLoad[i] > 0) return std::nullopt; // a resonator without its removal
+        if (i + 1 < fromLoad.size() && fromLoad[i + 1] > 0) {
+            m.loadSteps.push_back(fromLoad[i + 1]);
+            i += 2;
+        } else {
+            m.loadSteps.push_back(Real(0));
+            ++i;
+        }
+    }
+    return m;
+}
+
+// The ladder of each order in turn, from both ends (`fromLoad` is the
+// immittance at the load end).
+// Where the halves do not meet in the digits the residues ask for, the
+// wider arithmetic decides.
+template <class Real>
+Extraction<Real> extractFromBothEnds(const Immittance<Real>& fromSource,
+                                                    const Immittance<Real>& fromLoad, const std::vector<Real>& zeros,
+                                                    int atInfinity, int balance) {
+    for (const Steps<Real>& steps : stepOrders(zeros, atInfinity)) {
+        const std::optional<Meeting<Real>> m = meetingOf(steps);
+        if (!m) throw DigitsLost();
+        try {
+            Extraction<Real> source = extract(fromSource, steps, m->sourceSteps);
+            const Extraction<Real> load = extract(fromLoad, m->loadSteps);
+            if (source.rest.impedance != load.rest.impedance) throw DigitsLost();
+            const Real atSource = nextPart(source.rest, m->sourceOmega);
+            const Real atLoad = nextPart(load.rest, m->loadOmega);
+            Arm meeting = partArm(source.rest.impedance, atSource);
+            partArm(source.rest.impedance, atLoad);
+            const double apart = Arithmetic<Real>::toDouble(abs(atSource / atLoad - 1));
+            if (!(apart < kHeldMeeting)) throw DigitsLost();
+            source.residue = std::max({source.residue, load.residue, apart});
+            source.arms.push_back(std::move(meeting));
+            for (auto arm = load.arms.rbegin(); arm != load.arms.rend(); ++arm)
+                source.arms.push_back(*arm);
+            for (Arm& arm : source.arms) unscaleNetwork(arm.network, balance);
+            return source;
+        } catch (const NotRealisable& failure) {
+            if (failure.marginal) throw DigitsLost();
         }
     }
     throw SynthesisError("the ladder cannot be realised: some element would be negative or infinite");
@@ -363,6 +465,19 @@ Realised doublyTerminated(const Characteristic<Real>& c, double loadRatio) {
     return realisedFrom(c, fromRoots(reflectionZeros(p), c.e.lead()), loadRatio, p);
 }
 
+// The immittance with its pole at infinity at an end whose reflection is
+// h/E: Z = (E + h)/(E - h) where h leads with the sign of E, else Y =
+// (E - h)/(E + h). The leading terms cancel exactly.
+template <class Real>
+Immittance<Real> immittanceAt(const Polynomial<Real>& e, const Polynomial<Real>& h) {
+    const bool impedance = (h.lead() > 0) == (e.lead() > 0);
+    Polynomial<Real> sum = e + h, difference = e - h;
+    Polynomial<Real>& top = impedance ? difference : sum;
+    top.c.resize(e.c.size() - 1);
+    top = Polynomial<Real>(top.c);
+    return impedance ? Immittance<Real>{sum, difference, true} : Immittance<Real>{difference, sum, false};
+}
+
 // The ladder from E and h (its leading coefficient that of E); p = h h(-s) in x.
 template <class Real>
 Realised realisedFrom(const Characteristic<Real>& c, Polynomial<Real> h, double loadRatio, const Polynomial<Real>& p) {
@@ -373,13 +488,19 @@ Realised realisedFrom(const Characteristic<Real>& c, Polynomial<Real> h, double 
     const int m = balancingExponent(c.e);
     const Characteristic<Real> b = balanced(c, m);
     h = scaledByPowerOfTwo(h, m);
-
-    Polynomial<Real> sum = b.e + h, difference = b.e - h;
-    Polynomial<Real>& top = seriesFirst ? difference : sum; // its leading term cancels
-    top.c.resize(b.e.c.size() - 1);
-    top = Polynomial<Real>(top.c);
-    const Immittance<Real> w =
-        seriesFirst ? Immittance<Real>{sum, difference, true} : Immittance<Real>{difference, sum, false};
+    const Immittance<Real> w = immittanceAt(b.e, h);
+    if constexpr (!std::is_same_v<Real, WideReal>) {
+        // The load end reflects S22 = -h(-s)/E (F is even).
+        if (meetingOf(stepOrders(b.zeros, zerosAtInfinity(b)).front())) {
+            // Normalised to the load, as seen from there; the source's
+            // normalisation puts r ohms at the load (Z r, Y / r), exactly
+            // as the digits hold before any value is rounded.
+            Immittance<Real> fromLoad = immittanceAt(b.e, Real(-1) * reflected(h));
+            (fromLoad.impedance ? fromLoad.num : fromLoad.den) = r * (fromLoad.impedance ? fromLoad.num : fromLoad.den);
+            const Extraction<Real> e = extractFromBothEnds(w, fromLoad, b.zeros, zerosAtInfinity(b), m);
+            return {ladderOf(e.arms, End::resistor(1), End::resistor(loadRatio)), {hResidue, e.residue}};
+        }
+    }
     Extraction<Real> e = extractInSomeOrder(w, b.zeros, zerosAtInfinity(b), false);
     for (Arm& arm : e.arms) unscaleNetwork(arm.network, m);
     // What remains is the load: a resistance, or a conductance. (Its value
