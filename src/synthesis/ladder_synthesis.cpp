@@ -16,7 +16,7 @@
 // part of the pole at infinity that leaves W(jw) = 0 (zero shifting), then
 // the whole pole pair at +-jw of 1/W as a resonator; each zero at infinity
 // is a whole pole at infinity. The steps are tried in a fixed list of
-// orders (stepOrders) and the first that gives only positive finite
+// orders (StepOrders) and the first that gives only positive finite
 // elements is kept.
 #include "synthesis/ladder_synthesis.h"
 
@@ -188,39 +188,72 @@ Extraction<Real> extract(Immittance<Real> w, const Steps<Real>& steps, size_t co
 // second, and so on.
 constexpr size_t kMaxOrders = 64;
 
+// Made one at a time: the first order nearly always stands, and the
+// permutations of many zeros are many.
 template <class Real>
-std::vector<Steps<Real>> stepOrders(std::vector<Real> zeros, int atInfinity) {
-    std::sort(zeros.begin(), zeros.end(), std::greater<>());
-    std::vector<Real> outsideIn(zeros.size());
-    size_t front = 0, back = zeros.size();
-    for (size_t i = 0; i < zeros.size(); ++i) outsideIn[i % 2 ? --back : front++] = zeros[i];
-    std::vector<std::vector<Real>> zeroOrders{outsideIn};
-    std::sort(zeros.begin(), zeros.end());
-    do {
-        if (zeros != outsideIn) zeroOrders.push_back(zeros);
-    } while (std::next_permutation(zeros.begin(), zeros.end()) && zeroOrders.size() < kMaxOrders);
-
-    std::vector<Steps<Real>> orders;
-    for (const std::vector<Real>& order : zeroOrders) {
-        Steps<Real> last = order;
-        last.insert(last.end(), atInfinity, Real(0));
-        orders.push_back(last);
-        if (atInfinity < 2) continue;
-        for (size_t at = 0; at < order.size(); ++at) {
-            Steps<Real> steps = order;
-            steps.insert(steps.begin() + static_cast<long>(at), Real(0));
-            steps.insert(steps.end(), atInfinity - 1, Real(0));
-            orders.push_back(steps);
-        }
+class StepOrders {
+public:
+    StepOrders(std::vector<Real> zeros, int atInfinity) : atInfinity_(atInfinity) {
+        std::sort(zeros.begin(), zeros.end(), std::greater<>());
+        outsideIn_.resize(zeros.size());
+        size_t front = 0, back = zeros.size();
+        for (size_t i = 0; i < zeros.size(); ++i) outsideIn_[i % 2 ? --back : front++] = zeros[i];
+        std::sort(zeros.begin(), zeros.end());
+        sorted_ = std::move(zeros);
+        order_ = outsideIn_;
     }
-    if (orders.size() > kMaxOrders) orders.resize(kMaxOrders);
-    return orders;
+    // The next order to try into `steps`; false when none is left.
+    bool next(Steps<Real>& steps) {
+        if (made_ == kMaxOrders) return false;
+        // Within a zero order: the poles at infinity all last (at = -1),
+        // then one of them before each finite zero in turn.
+        const long variants = atInfinity_ < 2 ? 0 : static_cast<long>(order_.size());
+        if (at_ >= variants) {
+            if (!nextZeroOrder()) return false;
+            at_ = -1;
+        }
+        steps = order_;
+        if (at_ < 0) {
+            steps.insert(steps.end(), atInfinity_, Real(0));
+        } else {
+            steps.insert(steps.begin() + at_, Real(0));
+            steps.insert(steps.end(), atInfinity_ - 1, Real(0));
+        }
+        ++at_;
+        ++made_;
+        return true;
+    }
+
+private:
+    bool nextZeroOrder() {
+        // The outside-in order first, then every permutation but that one.
+        do {
+            if (!firstPermutation_ && !std::next_permutation(sorted_.begin(), sorted_.end())) return false;
+            firstPermutation_ = false;
+        } while (sorted_ == outsideIn_);
+        order_ = sorted_;
+        return true;
+    }
+
+    int atInfinity_;
+    std::vector<Real> outsideIn_, sorted_, order_;
+    bool firstPermutation_ = true;
+    long at_ = -1;
+    size_t made_ = 0;
+};
+
+template <class Real>
+Steps<Real> firstStepOrder(const std::vector<Real>& zeros, int atInfinity) {
+    Steps<Real> steps;
+    StepOrders<Real>(zeros, atInfinity).next(steps);
+    return steps;
 }
 
 template <class Real>
 Extraction<Real> extractInSomeOrder(const Immittance<Real>& w, const std::vector<Real>& zeros, int atInfinity,
                               bool expectRestZero) {
-    for (const Steps<Real>& steps : stepOrders(zeros, atInfinity)) {
+    StepOrders<Real> orders(zeros, atInfinity);
+    for (Steps<Real> steps; orders.next(steps);) {
         try {
             Extraction<Real> e = extract(w, steps);
             if (e.restIsZero != expectRestZero) {
@@ -301,7 +334,8 @@ template <class Real>
 Extraction<Real> extractFromBothEnds(const Immittance<Real>& fromSource,
                                                     const Immittance<Real>& fromLoad, const std::vector<Real>& zeros,
                                                     int atInfinity, int balance) {
-    for (const Steps<Real>& steps : stepOrders(zeros, atInfinity)) {
+    StepOrders<Real> orders(zeros, atInfinity);
+    for (Steps<Real> steps; orders.next(steps);) {
         const std::optional<Meeting<Real>> m = meetingOf(steps);
         if (!m) throw DigitsLost();
         try {
@@ -491,7 +525,7 @@ Realised realisedFrom(const Characteristic<Real>& c, Polynomial<Real> h, double 
     const Immittance<Real> w = immittanceAt(b.e, h);
     if constexpr (!std::is_same_v<Real, WideReal>) {
         // The load end reflects S22 = -h(-s)/E (F is even).
-        if (meetingOf(stepOrders(b.zeros, zerosAtInfinity(b)).front())) {
+        if (meetingOf(firstStepOrder(b.zeros, zerosAtInfinity(b)))) {
             // Normalised to the load, as seen from there; the source's
             // normalisation puts r ohms at the load (Z r, Y / r), exactly
             // as the digits hold before any value is rounded.
