@@ -98,6 +98,10 @@ struct QdArithmetic {
         Q k = -1;
         Q a[40], c[40];
         int n = 0;
+        // The descending Landen moduli k_1, k_2, ... (each about the square
+        // of the last over 4), down to where sn is the sine to the epsilon.
+        Q landen[40];
+        int levels = -1; // none: k' is zero to the rounding
     };
     static const Scale& scaleOf(const Q& k) {
         thread_local Scale s;
@@ -117,6 +121,17 @@ struct QdArithmetic {
             ++n;
         }
         s.n = n;
+        // k_(i+1) = (1 - k_i') / (1 + k_i') = k_i^2 / (1 + k_i')^2, and
+        // k_(i+1)' = 2 sqrt(k_i') / (1 + k_i'), free of cancellation.
+        Q modulus = k, complementary = square > 0 ? Q(sqrt(square)) : Q(0);
+        s.levels = complementary > 0 ? 0 : -1;
+        while (s.levels >= 0 && s.levels < 38 && modulus > Q::_eps) {
+            const Q rise = 1 + complementary;
+            modulus = sqr(modulus / rise);
+            complementary = 2 * sqrt(complementary) / rise;
+            s.landen[s.levels++] = modulus;
+        }
+        if (s.levels == 38) s.levels = -1;
         return s;
     }
     // K(k) = pi / (2 AGM(1, k')).
@@ -140,8 +155,24 @@ struct QdArithmetic {
         const Q sine = sin(phi), cosine = cos(phi);
         return {sine, cosine, n > 0 ? Q(cosine / cos(previous - phi)) : Q(1)};
     }
-    static Q jacobiSn(const Q& k, const Q& u) { return jacobi(k, u).sn; }
+    // sn by the descending Landen transformation: sn(u, k) = (1 + k_1)
+    // sn(v, k_1) / (1 + k_1 sn(v, k_1)^2), v = u / (1 + k_1), down to a
+    // modulus where sn is the sine: one sine, no inverse ones.
+    static Q landenSn(const Scale& s, const Q& u) {
+        Q v = u;
+        for (int i = 0; i < s.levels; ++i) v /= 1 + s.landen[i];
+        Q sn = sin(v);
+        for (int i = s.levels - 1; i >= 0; --i) sn = (1 + s.landen[i]) * sn / (1 + s.landen[i] * sqr(sn));
+        return sn;
+    }
+    static Q jacobiSn(const Q& k, const Q& u) {
+        const Scale& s = scaleOf(k);
+        return s.levels >= 0 ? landenSn(s, u) : jacobi(k, u).sn;
+    }
+    // cd(u) = sn(u + K) = sn(K - u).
     static Q jacobiCd(const Q& k, const Q& u) {
+        const Scale& s = scaleOf(k);
+        if (s.levels >= 0) return landenSn(s, pi() / (2 * s.a[s.n]) - u);
         const Jacobi j = jacobi(k, u);
         return j.cn / j.dn;
     }

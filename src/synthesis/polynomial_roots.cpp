@@ -64,6 +64,16 @@ void polishClusters(const Polynomial<Real>& q, std::vector<ComplexOf<Real>>& z) 
     }
 }
 
+// a / b without the library's guards against overflow, which make a
+// double division several times dearer: the values here stay far inside
+// the range (an overflow would show as a root that does not converge).
+template <class Complex>
+Complex quotient(const Complex& a, const Complex& b) {
+    const auto norm = b.real() * b.real() + b.imag() * b.imag();
+    return Complex((a.real() * b.real() + a.imag() * b.imag()) / norm,
+                   (a.imag() * b.real() - a.real() * b.imag()) / norm);
+}
+
 } // namespace
 
 template <class Real>
@@ -99,7 +109,9 @@ std::vector<ComplexOf<Real>> aberthRoots(const Polynomial<Real>& p) {
     // digits do, and where they stall they stop.
     const Real converged = std::is_same_v<Real, double> ? Real(1e-8) : Real(1e-15);
     // A multiple root converges only linearly and stalls at about half the
-    // digits: stop once the steps no longer shrink.
+    // digits: stop once the steps no longer shrink. Seeds in doubles stall
+    // at the rounding of clustered roots; the polish needs no more.
+    const int patience = std::is_same_v<Real, double> ? 3 : 12;
     Real best = 1;
     int stalled = 0;
     for (int sweep = 0; sweep < kMaxSweeps; ++sweep) {
@@ -107,11 +119,11 @@ std::vector<ComplexOf<Real>> aberthRoots(const Polynomial<Real>& p) {
         for (int k = 0; k < n; ++k) {
             const Complex value = q.at(z[k]);
             if (value == Complex(Real(0))) continue;
-            const Complex ratio = value / dq.at(z[k]);
+            const Complex ratio = quotient(value, dq.at(z[k]));
             Complex repulsion = Complex(Real(0));
             for (int j = 0; j < n; ++j)
-                if (j != k) repulsion += Complex(Real(1)) / (z[k] - z[j]);
-            const Complex step = ratio / (Complex(Real(1)) - ratio * repulsion);
+                if (j != k) repulsion += quotient(Complex(Real(1)), Complex(z[k] - z[j]));
+            const Complex step = quotient(ratio, Complex(Complex(Real(1)) - ratio * repulsion));
             z[k] -= step;
             largest = std::max(largest, Real(abs(step) / (abs(z[k]) + tolerance)));
         }
@@ -122,7 +134,7 @@ std::vector<ComplexOf<Real>> aberthRoots(const Polynomial<Real>& p) {
         if (largest < best / 2) {
             best = largest;
             stalled = 0;
-        } else if (best < converged && ++stalled > 12) {
+        } else if (best < converged && ++stalled > patience) {
             break;
         }
     }
