@@ -134,3 +134,29 @@ TEST(FastSynthesis, EqualsTheWideReferenceForRandomDesigns) {
 }
 
 } // namespace
+
+// The designs the engine is fastest for stay in double-double: Bessel and
+// elliptic ladders of order 11 and 12 between equal and unequal resistors
+// (a guard that handed them to quad-double would still equal the reference,
+// at ten times the cost), and their elements equal the reference's.
+TEST(FastSynthesis, TwelfthOrderLaddersStayInDoubleDouble) {
+    const ResponseRequest bessel{Response::Bessel, 12, 0, Edge::Ripple, {}, {}};
+    const ResponseRequest ellipticEleven{Response::Elliptic, 11, 0.1, Edge::Ripple, 1.2, {}};
+    const ResponseRequest ellipticTwelve{Response::Elliptic, 12, 0.1, Edge::Ripple, 1.2, {}};
+    const ResponseRequest ellipticSixty{Response::Elliptic, 12, 0.1, Edge::Ripple, {}, 60.0};
+    struct Case {
+        ResponseRequest request;
+        double loadRatio;
+    };
+    for (const Case& c : {Case{bessel, 1}, Case{bessel, 2}, Case{bessel, 0.5}, Case{ellipticEleven, 1},
+                          Case{ellipticEleven, 2}, Case{ellipticTwelve, 1}, Case{ellipticTwelve, 2},
+                          Case{ellipticTwelve, 1.5}, Case{ellipticSixty, 1}}) {
+        const Terminations ends{true, c.loadRatio, true};
+        const synthesis::Prototype fast = synthesis::synthesizePrototype(c.request, ends, Digits::Fast);
+        const synthesis::Prototype wide = synthesis::synthesizePrototype(c.request, ends, Digits::Wide);
+        const std::string text = "response " + std::to_string(static_cast<int>(c.request.response)) + " order " +
+                                 std::to_string(c.request.order) + " ratio " + std::to_string(c.loadRatio);
+        EXPECT_EQ(fast.arithmetic, Digits::Fast) << text;
+        EXPECT_EQ(valuesOf(fast), valuesOf(wide)) << text;
+    }
+}

@@ -271,8 +271,8 @@ Extraction<Real> extractInSomeOrder(const Immittance<Real>& w, const std::vector
 
 // The extraction from both ends. Each removal amplifies the error of what
 // it starts from, so the error grows along the chain (by some 15 digits over
-// a Bessel ladder of order 12); taken half from the source and half from the
-// load, each half loses about half of that. The arm where the halves meet
+// a Bessel ladder of order 12); taken in part from the source and the rest
+// from the load, each part loses a fraction of that. The arm where the halves meet
 // is computed by both, an independent check of the digits they kept.
 //
 // Seen from the load, an arm is the partial removal for the zero whose
@@ -306,8 +306,12 @@ std::optional<Meeting<Real>> meetingOf(const Steps<Real>& steps) {
     }
     if (arms.size() < 4) return std::nullopt;
     Meeting<Real> m;
-    // The meeting arm halfway, at the start of a step.
-    while (m.sourceSteps + 1 < steps.size() && 2 * (firstArm[m.sourceSteps + 1] + 1) <= arms.size()) ++m.sourceSteps;
+    // The meeting arm at the start of the step nearest 0.3 of the chain
+    // from the source: the minimum-phase end loses digits faster (over
+    // Bessel and elliptic ladders of order 9 to 20 the halves then agree
+    // best).
+    while (m.sourceSteps + 1 < steps.size() && 10 * (2 * firstArm[m.sourceSteps + 1] + 1) <= 6 * arms.size())
+        ++m.sourceSteps;
     if (m.sourceSteps == 0) return std::nullopt;
     const size_t meet = firstArm[m.sourceSteps];
     m.sourceOmega = steps[m.sourceSteps];
