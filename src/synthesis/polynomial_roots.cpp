@@ -158,26 +158,67 @@ ComplexOf<Real> toComplex(const FastComplex& z) {
     return ComplexOf<Real>(Real(z.real()), Real(z.imag()));
 }
 
+// p(z) and p'(z) of real coefficients at a complex z, by the division by
+// the real quadratic (x - z)(x - conj z) = x^2 - t x + u (Bairstow's
+// recurrence): p = Q s + b1 (x - t) + b0, so p(z) = b0 - b1 conj z and
+// p'(z) = (2z - t) s(z) + b1, s(z) the same way. Half the products of
+// complex Horner.
+template <class Real>
+std::pair<ComplexOf<Real>, ComplexOf<Real>> valueAndSlope(const Polynomial<Real>& p, const ComplexOf<Real>& z) {
+    using Complex = ComplexOf<Real>;
+    const Real t = 2 * real(z), u = real(z) * real(z) + imag(z) * imag(z);
+    Real b1 = 0, b2 = 0, e1 = 0, e2 = 0; // b(k+1), b(k+2); e(k+1), e(k+2)
+    Real b0 = 0, e0 = 0;
+    for (int k = p.degree(); k >= 0; --k) {
+        b0 = p.c[k] + t * b1 - u * b2;
+        if (k >= 2) {
+            e0 = b0 + t * e1 - u * e2;
+            e2 = e1;
+            e1 = e0;
+        }
+        if (k > 0) {
+            b2 = b1;
+            b1 = b0;
+        }
+    }
+    // Now b0 = b(0), b1 = b(1), e1 = e(2), e2 = e(3).
+    const Complex conjugate(real(z), Real(-imag(z)));
+    const Complex value = Complex(b0) - Complex(b1) * conjugate;
+    const Complex rest = Complex(e1) - Complex(e2) * conjugate;
+    return {value, Complex(Real(0), Real(2 * imag(z))) * rest + Complex(b1)};
+}
+
 // Newton's steps on each of the estimates, each doubling the digits, to the
 // arithmetic's epsilon: the residues of the removals show the digits they
 // lose only where their input is exact to it. Nothing where a root does
-// not settle, or two settle on the same root.
+// not settle, or two settle on the same root. A conjugate pair of
+// estimates is polished once, its other half the conjugate.
 template <class Real, class Estimate>
 std::optional<std::vector<ComplexOf<Real>>> polished(const Polynomial<Real>& p, const std::vector<Estimate>& seeds) {
     using Complex = ComplexOf<Real>;
-    const Polynomial<Real> dp = p.derivative();
     const Real eps(std::numeric_limits<Real>::epsilon());
-    std::vector<Complex> z;
-    for (const Estimate& seed : seeds) {
-        Complex root = toComplex<Real>(seed);
+    std::vector<Complex> z(seeds.size());
+    std::vector<int> partner(seeds.size(), -1);
+    for (size_t i = 0; i < seeds.size(); ++i) {
+        if (!(imag(seeds[i]) > 0) || !(abs(imag(seeds[i])) > Real(1e-6) * abs(seeds[i]))) continue;
+        for (size_t j = 0; j < seeds.size(); ++j)
+            if (j != i && partner[j] < 0 && abs(seeds[j] - conj(seeds[i])) < Real(1e-6) * abs(seeds[i])) {
+                partner[i] = static_cast<int>(j);
+                partner[j] = static_cast<int>(seeds.size() + i); // the conjugate of i
+                break;
+            }
+    }
+    for (size_t i = 0; i < seeds.size(); ++i) {
+        if (partner[i] >= static_cast<int>(seeds.size())) continue;
+        Complex root = toComplex<Real>(seeds[i]);
         // Settled at the epsilon, or where the steps stop shrinking below
         // 1e-15 (the rounding of a root that clusters).
         bool settled = false;
         Real previous = -1;
         for (int step = 0; step < 40 && !settled; ++step) {
-            const Complex slope = dp.at(root);
+            const auto [value, slope] = valueAndSlope(p, root);
             if (slope == Complex(Real(0))) return std::nullopt;
-            const Complex delta = p.at(root) / slope;
+            const Complex delta = value / slope;
             const Real size = abs(delta) / abs(root);
             if (previous >= 0 && previous < Real(1e-15) && size > previous / 2) {
                 settled = true;
@@ -188,7 +229,8 @@ std::optional<std::vector<ComplexOf<Real>>> polished(const Polynomial<Real>& p, 
             settled = size <= eps * 64;
         }
         if (!settled) return std::nullopt;
-        z.push_back(root);
+        z[i] = root;
+        if (partner[i] >= 0) z[partner[i]] = conj(root);
     }
     for (size_t i = 0; i < z.size(); ++i)
         for (size_t j = i + 1; j < z.size(); ++j)
