@@ -96,8 +96,10 @@ std::vector<ComplexOf<Real>> aberthRoots(const Polynomial<Real>& p) {
     }
     const Polynomial<Real> dq = q.derivative();
 
-    // Start on a circle, at angles off any symmetry of the roots.
-    const Real radius = rootBound(q);
+    // Start on a circle, at angles off any symmetry of the roots. The seeds
+    // in doubles start at the geometric mean of the roots' moduli, which
+    // halves their sweeps; the wider arithmetics keep the bound of them all.
+    const Real radius = std::is_same_v<Real, double> ? Real(pow(abs(q.c[0] / q.lead()), Real(1) / n)) : rootBound(q);
     const Real twoPi = 2 * Arithmetic<Real>::pi();
     std::vector<Complex> z(n);
     for (int k = 0; k < n; ++k) {
