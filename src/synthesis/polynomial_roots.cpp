@@ -4,6 +4,7 @@
 #include "synthesis/polynomial_roots.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <optional>
 #include <type_traits>
@@ -113,7 +114,7 @@ std::vector<ComplexOf<Real>> aberthRoots(const Polynomial<Real>& p) {
     // A multiple root converges only linearly and stalls at about half the
     // digits: stop once the steps no longer shrink. Seeds in doubles stall
     // at the rounding of clustered roots; the polish needs no more.
-    const int patience = std::is_same_v<Real, double> ? 3 : 12;
+    const int patience = std::is_same_v<Real, double> ? 1 : 12;
     Real best = 1;
     int stalled = 0;
     for (int sweep = 0; sweep < kMaxSweeps; ++sweep) {
@@ -127,7 +128,10 @@ std::vector<ComplexOf<Real>> aberthRoots(const Polynomial<Real>& p) {
                 if (j != k) repulsion += quotient(Complex(Real(1)), Complex(z[k] - z[j]));
             const Complex step = quotient(ratio, Complex(Complex(Real(1)) - ratio * repulsion));
             z[k] -= step;
-            largest = std::max(largest, Real(abs(step) / (abs(z[k]) + tolerance)));
+            if constexpr (std::is_same_v<Real, double>)
+                largest = std::max(largest, std::sqrt(std::norm(step)) / (std::sqrt(std::norm(z[k])) + tolerance));
+            else
+                largest = std::max(largest, Real(abs(step) / (abs(z[k]) + tolerance)));
         }
         if (largest < tolerance) {
             best = largest;
@@ -158,6 +162,14 @@ ComplexOf<Real> toComplex(const std::complex<double>& z) {
 template <class Real>
 ComplexOf<Real> toComplex(const FastComplex& z) {
     return ComplexOf<Real>(Real(z.real()), Real(z.imag()));
+}
+
+// |z| to a double's digits, for comparisons with thresholds.
+template <class Complex>
+double magnitude(const Complex& z) {
+    using Real = typename Complex::value_type;
+    const double x = Arithmetic<Real>::toDouble(real(z)), y = Arithmetic<Real>::toDouble(imag(z));
+    return std::sqrt(x * x + y * y);
 }
 
 // p(z) and p'(z) of real coefficients at a complex z, by the division by
@@ -221,7 +233,9 @@ std::optional<std::vector<ComplexOf<Real>>> polished(const Polynomial<Real>& p, 
             const auto [value, slope] = valueAndSlope(p, root);
             if (slope == Complex(Real(0))) return std::nullopt;
             const Complex delta = value / slope;
-            const Real size = abs(delta) / abs(root);
+            // The step's size relative to the root, to a double's digits
+            // (a threshold is all it is compared with).
+            const Real size = magnitude(delta) / magnitude(root);
             if (previous >= 0 && previous < Real(1e-15) && size > previous / 2) {
                 settled = true;
                 break;
@@ -236,7 +250,7 @@ std::optional<std::vector<ComplexOf<Real>>> polished(const Polynomial<Real>& p, 
     }
     for (size_t i = 0; i < z.size(); ++i)
         for (size_t j = i + 1; j < z.size(); ++j)
-            if (abs(z[i] - z[j]) < Real(1e-8) * abs(z[i])) return std::nullopt;
+            if (magnitude(Complex(z[i] - z[j])) < 1e-8 * magnitude(z[i])) return std::nullopt;
     return z;
 }
 
