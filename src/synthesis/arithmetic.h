@@ -183,13 +183,43 @@ struct Arithmetic<FastReal> : QdArithmetic<FastReal> {};
 template <>
 struct Arithmetic<QuadDoubleReal> : QdArithmetic<QuadDoubleReal> {};
 
-// Plain doubles: the first estimates of the roots that the others refine.
+// Plain doubles: the first estimates of the roots and of an elliptic
+// modulus that the others refine.
 template <>
 struct Arithmetic<double> {
     using Complex = std::complex<double>;
     static double pi() { return 3.141592653589793; }
     static double toDouble(double x) { return x; }
     static bool isFinite(double x) { return std::isfinite(x); }
+    static double zeroRoot() { return 1e-15; }
+    static double modulusStep() { return 1e-14; }
+    // K by the AGM, cd(u) = sn(K - u) by the descending Landen
+    // transformation, as libqd's arithmetics do.
+    static double completeIntegral(double k) {
+        double a = 1, b = std::sqrt((1 - k) * (1 + k));
+        for (int i = 0; i < 12 && a - b > 1e-16 * a; ++i) {
+            const double mean = (a + b) / 2;
+            b = std::sqrt(a * b);
+            a = mean;
+        }
+        return pi() / (a + b);
+    }
+    static double jacobiCd(double k, double u) {
+        double moduli[16];
+        int levels = 0;
+        double modulus = k, complementary = std::sqrt((1 - k) * (1 + k));
+        while (levels < 16 && modulus > 1e-17 && complementary > 0) {
+            const double rise = 1 + complementary;
+            modulus = (modulus / rise) * (modulus / rise);
+            complementary = 2 * std::sqrt(complementary) / rise;
+            moduli[levels++] = modulus;
+        }
+        double v = completeIntegral(k) - u;
+        for (int i = 0; i < levels; ++i) v /= 1 + moduli[i];
+        double sn = std::sin(v);
+        for (int i = levels - 1; i >= 0; --i) sn = (1 + moduli[i]) * sn / (1 + moduli[i] * sn * sn);
+        return sn;
+    }
 };
 
 template <class Real>

@@ -13,6 +13,7 @@
 // ripple edge stays at 1. The ripple and the least stop-band attenuation
 // stay; the stop-band edge moves up to the image of 1/k.
 #include <string>
+#include <type_traits>
 
 #include "synthesis/characteristic.h"
 
@@ -59,9 +60,7 @@ Real modifiedStopEdge(int n, const Real& k) {
 // and converges superlinearly; each step costs a complete integral and the
 // Jacobi functions, so bisection to 50 digits would cost ten times more.
 template <class Real>
-Real modulusForModifiedEdge(int n, const Real& edge) {
-    Real low = 1 / edge, high = 1 - Arithmetic<Real>::zeroRoot();
-    Real fLow = modifiedStopEdge(n, low) - edge, fHigh = modifiedStopEdge(n, high) - edge;
+Real modulusInBracket(int n, const Real& edge, Real low, Real high, Real fLow, Real fHigh) {
     int side = 0;
     for (int i = 0; i < 200 && high - low > low * Arithmetic<Real>::modulusStep(); ++i) {
         const Real k = (low * fHigh - high * fLow) / (fHigh - fLow);
@@ -80,6 +79,23 @@ Real modulusForModifiedEdge(int n, const Real& edge) {
         }
     }
     return (low + high) / 2;
+}
+
+template <class Real>
+Real modulusForModifiedEdge(int n, const Real& edge) {
+    if constexpr (!std::is_same_v<Real, WideReal> && !std::is_same_v<Real, double>) {
+        // libqd's arithmetics search only a bracket of 1e-12 around the
+        // modulus found in doubles (Boost.Math's functions), where it holds.
+        const double guess = modulusForModifiedEdge(n, Arithmetic<Real>::toDouble(edge));
+        const Real low = Real(guess) * (1 - Real(1e-12)), high = Real(guess) * (1 + Real(1e-12));
+        if (low > 1 / edge && high < 1) {
+            const Real fLow = modifiedStopEdge(n, low) - edge, fHigh = modifiedStopEdge(n, high) - edge;
+            if (fLow > 0 && fHigh < 0) return modulusInBracket(n, edge, low, high, fLow, fHigh);
+        }
+    }
+    const Real low = 1 / edge, high = 1 - Arithmetic<Real>::zeroRoot();
+    return modulusInBracket(n, edge, low, high, Real(modifiedStopEdge(n, low) - edge),
+                            Real(modifiedStopEdge(n, high) - edge));
 }
 
 // The modulus k of the response and its least stop-band attenuation.
