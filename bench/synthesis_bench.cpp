@@ -23,6 +23,7 @@ const synthesis::ResponseRequest kEllipticEleven{synthesis::Response::Elliptic, 
 const synthesis::ResponseRequest kEllipticTwelve{synthesis::Response::Elliptic, 12, 0.1, synthesis::Edge::Ripple, 1.2, {}};
 
 BENCHMARK_CAPTURE(synthesize, BesselTwelveUnequal_fast, kBessel, {true, 2, true}, Digits::Fast)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(synthesize, BesselTwelveEqual_fast, kBessel, {true, 1, true}, Digits::Fast)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(synthesize, BesselTwelveUnequal_wide, kBessel, {true, 2, true}, Digits::Wide)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(synthesize, EllipticElevenEqual_fast, kEllipticEleven, {true, 1, true}, Digits::Fast)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(synthesize, EllipticElevenEqual_wide, kEllipticEleven, {true, 1, true}, Digits::Wide)->Unit(benchmark::kMicrosecond);

@@ -242,7 +242,9 @@ std::optional<std::vector<ComplexOf<Real>>> polished(const Polynomial<Real>& p, 
             }
             root -= delta;
             previous = size;
-            settled = size <= eps * 64;
+            // Newton's error after a step is about the square of the step:
+            // one of 1e-19 (double-double) leaves the root exact.
+            settled = size <= eps * 64 || size * size * Real(1e6) <= eps;
         }
         if (!settled) return std::nullopt;
         z[i] = root;
