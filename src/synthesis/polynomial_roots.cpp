@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <tuple>
 #include <type_traits>
 #include <stdexcept>
 
@@ -65,6 +66,36 @@ void polishClusters(const Polynomial<Real>& q, std::vector<ComplexOf<Real>>& z) 
     }
 }
 
+// p(z) and p'(z) of real coefficients at a complex z, by the division by
+// the real quadratic (x - z)(x - conj z) = x^2 - t x + u (Bairstow's
+// recurrence): p = Q s + b1 (x - t) + b0, so p(z) = b0 - b1 conj z and
+// p'(z) = (2z - t) s(z) + b1, s(z) the same way. Half the products of
+// complex Horner.
+template <class Real>
+std::pair<ComplexOf<Real>, ComplexOf<Real>> valueAndSlope(const Polynomial<Real>& p, const ComplexOf<Real>& z) {
+    using Complex = ComplexOf<Real>;
+    const Real t = 2 * real(z), u = real(z) * real(z) + imag(z) * imag(z);
+    Real b1 = 0, b2 = 0, e1 = 0, e2 = 0; // b(k+1), b(k+2); e(k+1), e(k+2)
+    Real b0 = 0, e0 = 0;
+    for (int k = p.degree(); k >= 0; --k) {
+        b0 = p.c[k] + t * b1 - u * b2;
+        if (k >= 2) {
+            e0 = b0 + t * e1 - u * e2;
+            e2 = e1;
+            e1 = e0;
+        }
+        if (k > 0) {
+            b2 = b1;
+            b1 = b0;
+        }
+    }
+    // Now b0 = b(0), b1 = b(1), e1 = e(2), e2 = e(3).
+    const Complex conjugate(real(z), Real(-imag(z)));
+    const Complex value = Complex(b0) - Complex(b1) * conjugate;
+    const Complex rest = Complex(e1) - Complex(e2) * conjugate;
+    return {value, Complex(Real(0), Real(2 * imag(z))) * rest + Complex(b1)};
+}
+
 // a / b without the library's guards against overflow, which make a
 // double division several times dearer: the values here stay far inside
 // the range (an overflow would show as a root that does not converge).
@@ -120,9 +151,15 @@ std::vector<ComplexOf<Real>> aberthRoots(const Polynomial<Real>& p) {
     for (int sweep = 0; sweep < kMaxSweeps; ++sweep) {
         Real largest = 0;
         for (int k = 0; k < n; ++k) {
-            const Complex value = q.at(z[k]);
+            Complex value, slope;
+            if constexpr (std::is_same_v<Real, double>) {
+                std::tie(value, slope) = valueAndSlope(q, z[k]);
+            } else {
+                value = q.at(z[k]);
+                slope = dq.at(z[k]);
+            }
             if (value == Complex(Real(0))) continue;
-            const Complex ratio = quotient(value, dq.at(z[k]));
+            const Complex ratio = quotient(value, slope);
             Complex repulsion = Complex(Real(0));
             for (int j = 0; j < n; ++j)
                 if (j != k) repulsion += quotient(Complex(Real(1)), Complex(z[k] - z[j]));
@@ -170,36 +207,6 @@ double magnitude(const Complex& z) {
     using Real = typename Complex::value_type;
     const double x = Arithmetic<Real>::toDouble(real(z)), y = Arithmetic<Real>::toDouble(imag(z));
     return std::sqrt(x * x + y * y);
-}
-
-// p(z) and p'(z) of real coefficients at a complex z, by the division by
-// the real quadratic (x - z)(x - conj z) = x^2 - t x + u (Bairstow's
-// recurrence): p = Q s + b1 (x - t) + b0, so p(z) = b0 - b1 conj z and
-// p'(z) = (2z - t) s(z) + b1, s(z) the same way. Half the products of
-// complex Horner.
-template <class Real>
-std::pair<ComplexOf<Real>, ComplexOf<Real>> valueAndSlope(const Polynomial<Real>& p, const ComplexOf<Real>& z) {
-    using Complex = ComplexOf<Real>;
-    const Real t = 2 * real(z), u = real(z) * real(z) + imag(z) * imag(z);
-    Real b1 = 0, b2 = 0, e1 = 0, e2 = 0; // b(k+1), b(k+2); e(k+1), e(k+2)
-    Real b0 = 0, e0 = 0;
-    for (int k = p.degree(); k >= 0; --k) {
-        b0 = p.c[k] + t * b1 - u * b2;
-        if (k >= 2) {
-            e0 = b0 + t * e1 - u * e2;
-            e2 = e1;
-            e1 = e0;
-        }
-        if (k > 0) {
-            b2 = b1;
-            b1 = b0;
-        }
-    }
-    // Now b0 = b(0), b1 = b(1), e1 = e(2), e2 = e(3).
-    const Complex conjugate(real(z), Real(-imag(z)));
-    const Complex value = Complex(b0) - Complex(b1) * conjugate;
-    const Complex rest = Complex(e1) - Complex(e2) * conjugate;
-    return {value, Complex(Real(0), Real(2 * imag(z))) * rest + Complex(b1)};
 }
 
 // Newton's steps on each of the estimates, each doubling the digits, to the
