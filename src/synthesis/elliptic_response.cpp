@@ -84,10 +84,18 @@ Real modulusInBracket(int n, const Real& edge, Real low, Real high, Real fLow, R
 template <class Real>
 Real modulusForModifiedEdge(int n, const Real& edge) {
     if constexpr (!std::is_same_v<Real, WideReal> && !std::is_same_v<Real, double>) {
-        // libqd's arithmetics search only a bracket of 1e-12 around the
-        // modulus found in doubles (Boost.Math's functions), where it holds.
-        const double guess = modulusForModifiedEdge(n, Arithmetic<Real>::toDouble(edge));
-        const Real low = Real(guess) * (1 - Real(1e-12)), high = Real(guess) * (1 + Real(1e-12));
+        // libqd's arithmetics search only a bracket around the modulus found
+        // in the next narrower arithmetic (1e-12 around the double one for
+        // double-double, 1e-28 around that for quad-double), where it holds.
+        Real guess, width;
+        if constexpr (std::is_same_v<Real, QuadDoubleReal>) {
+            guess = Real(modulusForModifiedEdge(n, FastReal(to_dd_real(edge))));
+            width = Real(1e-28);
+        } else {
+            guess = Real(modulusForModifiedEdge(n, Arithmetic<Real>::toDouble(edge)));
+            width = Real(1e-12);
+        }
+        const Real low = guess * (1 - width), high = guess * (1 + width);
         if (low > 1 / edge && high < 1) {
             const Real fLow = modifiedStopEdge(n, low) - edge, fHigh = modifiedStopEdge(n, high) - edge;
             if (fLow > 0 && fHigh < 0) return modulusInBracket(n, edge, low, high, fLow, fHigh);

@@ -69,6 +69,21 @@ double elementValue(const Real& value) {
     return v;
 }
 
+// How far a positive value lies, relative to it, from the nearest point
+// halfway between two doubles (1 where that means nothing).
+template <class Real>
+double roundingMargin(const Real& value) {
+    const double v = Arithmetic<Real>::toDouble(value);
+    if (!(v > 0) || !std::isfinite(v)) return 1;
+    const double rest = std::fabs(Arithmetic<Real>::toDouble(Real(value - Real(v))));
+    const double half = std::min(std::nextafter(v, INFINITY) - v, v - std::nextafter(v, 0.0)) / 2;
+    return (half - rest) / v;
+}
+
+// The least error a value made of the arithmetic's roots can have, relative.
+template <class Real>
+const double kResidueFloor = 1e6 * Arithmetic<Real>::toDouble(Real(std::numeric_limits<Real>::epsilon()));
+
 // A driving-point impedance (or admittance) num/den with a pole at infinity.
 template <class Real>
 struct Immittance {
@@ -116,6 +131,13 @@ struct Extraction {
     // The largest of what the rounding left where the algebra has zeros,
     // relative to its scale: the digits the chain has lost.
     double residue = 0;
+    // The least, over the elements, of the distance (relative) of the value
+    // from a point halfway between doubles, over the residue when it was
+    // made: above 1, the error the residue shows leaves every double exact.
+    double margin = INFINITY;
+    void note(const Real& value) {
+        margin = std::min(margin, roundingMargin(value) / std::max(residue, kResidueFloor<Real>));
+    }
 };
 
 // One step of the extraction: a finite transmission zero w > 0, or (w = 0)
@@ -154,6 +176,7 @@ Extraction<Real> extract(Immittance<Real> w, const Steps<Real>& steps, size_t co
                     out.residue = std::max(out.residue, Arithmetic<Real>::toDouble(abs(rest.back()) / removed.size()));
                 rest.pop_back();
             }
+            out.note(value);
             const Polynomial<Real> remainder(std::move(rest));
             if (remainder.c.empty()) {
                 if (step + 1 != steps.size()) throw NotRealisable{};
@@ -174,6 +197,9 @@ Extraction<Real> extract(Immittance<Real> w, const Steps<Real>& steps, size_t co
         const Real a = real(w.den.at(jw) / (jw * q.at(jw)));
         out.arms.push_back(resonatorArm(!w.impedance, a, w2));
         const Polynomial<Real> rest = divideExactly(w.den - a * timesS(q), w2, out.residue);
+        out.note(part);
+        out.note(Real(a / w2));
+        out.note(Real(1 / a));
         w = Immittance<Real>{q, rest, w.impedance};
     }
     out.rest = w;
@@ -352,6 +378,8 @@ Extraction<Real> extractFromBothEnds(const Immittance<Real>& fromSource,
             partArm(source.rest.impedance, atLoad);
             const double apart = Arithmetic<Real>::toDouble(abs(atSource / atLoad - 1));
             if (!(apart < kHeldMeeting)) throw DigitsLost();
+            source.margin = std::min({source.margin, load.margin,
+                                      roundingMargin(atSource) / std::max(apart, kResidueFloor<Real>)});
             source.residue = std::max({source.residue, load.residue, apart});
             source.arms.push_back(std::move(meeting));
             for (auto arm = load.arms.rbegin(); arm != load.arms.rend(); ++arm)
@@ -421,6 +449,7 @@ int zerosAtInfinity(const Characteristic<Real>& c) { return c.e.degree() - 2 * s
 struct Residues {
     double factor = 0;
     double removal = 0;
+    double margin = INFINITY; // see Extraction
 };
 
 struct Realised {
@@ -536,7 +565,7 @@ Realised realisedFrom(const Characteristic<Real>& c, Polynomial<Real> h, double 
             Immittance<Real> fromLoad = immittanceAt(b.e, Real(-1) * reflected(h));
             (fromLoad.impedance ? fromLoad.num : fromLoad.den) = r * (fromLoad.impedance ? fromLoad.num : fromLoad.den);
             const Extraction<Real> e = extractFromBothEnds(w, fromLoad, b.zeros, zerosAtInfinity(b), m);
-            return {ladderOf(e.arms, End::resistor(1), End::resistor(loadRatio)), {hResidue, e.residue}};
+            return {ladderOf(e.arms, End::resistor(1), End::resistor(loadRatio)), {hResidue, e.residue, e.margin}};
         }
     }
     Extraction<Real> e = extractInSomeOrder(w, b.zeros, zerosAtInfinity(b), false);
@@ -550,7 +579,7 @@ Realised realisedFrom(const Characteristic<Real>& c, Polynomial<Real> h, double 
     const Real load = e.rest.impedance ? rest : Real(1 / rest);
     if (abs(load - r) > r * Real(1e-9)) throw SynthesisError("the extraction did not end in the load resistance");
     return {ladderOf(e.arms, End::resistor(1), End::resistor(loadRatio)),
-            {hResidue, e.residue}};
+            {hResidue, e.residue, e.margin}};
 }
 
 // Into an open end: Z = m/n, or Y = n/m when that has the pole at infinity.
@@ -565,7 +594,7 @@ Realised singlyTerminated(const Characteristic<Real>& c) {
     for (Arm& arm : e.arms) unscaleNetwork(arm.network, scale);
     // An open end leaves no admittance behind.
     if (e.rest.impedance) throw SynthesisError("the extraction did not end at the open end");
-    return {ladderOf(e.arms, End::resistor(1), End::ideal(End::Kind::Open)), {0, e.residue}};
+    return {ladderOf(e.arms, End::resistor(1), End::ideal(End::Kind::Open)), {0, e.residue, e.margin}};
 }
 
 Network dualNetwork(const Network& n) {
@@ -666,6 +695,7 @@ std::pair<Prototype, Residues> prototypeIn(const ResponseRequest& request, const
     const auto add = [&residues](const Residues& more) {
         residues.factor = std::max(residues.factor, more.factor);
         residues.removal = std::max(residues.removal, more.removal);
+        residues.margin = std::min(residues.margin, more.margin);
     };
     if (ends.doubly) {
         const Realised made = doublyTerminated(c, ends.loadRatio);
@@ -689,10 +719,12 @@ std::pair<Prototype, Residues> prototypeIn(const ResponseRequest& request, const
 }
 
 // A result of libqd's arithmetic stands where the removals' residues leave
-// the 16 digits a double element needs and one more, and the roots the
-// factorisations rest on are exact to within 1e8 of its epsilon: the
+// the 16 digits a double element needs and one more, the roots the
+// factorisations rest on are exact to within 1e8 of its epsilon (the
 // removals lose digits to an error of their input as they do to their own
-// rounding, and at order 17 they turn 1e-30 into 1e-11.
+// rounding, and at order 17 they turn 1e-30 into 1e-11), and no element
+// lies closer to a point halfway between two doubles than the residue
+// when it was made (its double could be the other one).
 constexpr double kHeldRemoval = 1e-17;
 constexpr double kHeldFactorEpsilons = 1e8;
 
@@ -702,7 +734,9 @@ template <class Real>
 std::optional<Prototype> heldPrototype(const ResponseRequest& request, const Terminations& ends) {
     try {
         const auto [made, residues] = prototypeIn<Real>(request, ends);
-        if (residues.removal < kHeldRemoval && residues.factor < Real::_eps * kHeldFactorEpsilons) return made;
+        if (residues.removal < kHeldRemoval && residues.factor < Real::_eps * kHeldFactorEpsilons &&
+            residues.margin > 1)
+            return made;
     } catch (const RangeError&) {
         throw;
     } catch (const MismatchRefused&) {
