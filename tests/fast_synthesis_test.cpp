@@ -160,3 +160,16 @@ TEST(FastSynthesis, TwelfthOrderLaddersStayInDoubleDouble) {
         EXPECT_EQ(valuesOf(fast), valuesOf(wide)) << text;
     }
 }
+
+// An element whose double-double value lies nearer a point halfway between
+// two doubles than its residue (this design's seventh element, in double-
+// double one ulp below the reference's) is not taken from double-double:
+// the design comes out as the reference's to the last bit.
+TEST(FastSynthesis, ElementsNearAHalfwayPointAreHandedOn) {
+    const ResponseRequest request{Response::Elliptic, 12, 0.1, Edge::Ripple, 1.37, {}};
+    const Terminations ends{true, 1.5, true};
+    const synthesis::Prototype fast = synthesis::synthesizePrototype(request, ends, Digits::Fast);
+    const synthesis::Prototype wide = synthesis::synthesizePrototype(request, ends, Digits::Wide);
+    EXPECT_NE(fast.arithmetic, Digits::Fast);
+    EXPECT_EQ(valuesOf(fast), valuesOf(wide));
+}
