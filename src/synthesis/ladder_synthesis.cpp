@@ -193,11 +193,12 @@ Extraction<Real> extract(Immittance<Real> w, const Steps<Real>& steps, size_t co
         out.arms.push_back(partArm(w.impedance, part));
         const Polynomial<Real> shifted = w.num - part * timesS(w.den);
         const Polynomial<Real> q = divideExactly(shifted, w2, out.residue);
+        // (What the division left shows the error of the part.)
+        out.note(part);
         // 1/W now has poles at +-jw: remove them whole.
         const Real a = real(w.den.at(jw) / (jw * q.at(jw)));
         out.arms.push_back(resonatorArm(!w.impedance, a, w2));
         const Polynomial<Real> rest = divideExactly(w.den - a * timesS(q), w2, out.residue);
-        out.note(part);
         out.note(Real(a / w2));
         out.note(Real(1 / a));
         w = Immittance<Real>{q, rest, w.impedance};
