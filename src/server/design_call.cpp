@@ -222,10 +222,13 @@ std::string messageOf(const std::string& err) {
 
 DesignWords wordsFromJson(std::string_view body) {
     DesignWords w;
+    if (body.find_first_not_of(" \t\r\n") == std::string_view::npos) {
+        w.error = "the request body is empty; it must be one JSON object of options";
+        return w;
+    }
     ObjectReader reader(w);
     const bool ok = nlohmann::json::sax_parse(body.begin(), body.end(), &reader);
     if (!ok && w.error.empty()) w.error = "malformed JSON";
-    if (w.error.empty() && body.find_first_not_of(" \t\r\n") == std::string_view::npos) w.error = "the request body is empty; it must be one JSON object of options";
     if (!w.error.empty()) w.words.clear();
     return w;
 }

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 
 #include "server/design_call.h"
 #include "server/design_runner.h"
@@ -73,6 +74,21 @@ HttpServer::HttpServer(ServerSettings settings) : state_(std::make_unique<State>
         res.set_header("Referrer-Policy", "no-referrer");
         if (!hostAccepted(req, s.settings)) {
             send(res, errorReply(403, "this server answers requests for localhost and 127.0.0.1 only"));
+            res.set_header("Connection", "close");
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        // httplib bounds a body by its Content-Length only: a body in chunks
+        // is taken by the one route that reads bodies, which counts them.
+        const bool design = req.method == "POST" && req.path == "/api/design";
+        const std::string length = req.get_header_value("Content-Length");
+        if (!length.empty() && (length.size() > 12 || std::strtoull(length.c_str(), nullptr, 10) > s.settings.maxBody)) {
+            send(res, errorReply(413, "the request body is larger than " + std::to_string(s.settings.maxBody) + " bytes"));
+            res.set_header("Connection", "close");
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        if (!design && req.get_header_value("Transfer-Encoding").find("chunked") != std::string::npos) {
+            send(res, errorReply(413, "a request body is taken by POST /api/design only"));
+            res.set_header("Connection", "close");
             return httplib::Server::HandlerResponse::Handled;
         }
         return httplib::Server::HandlerResponse::Unhandled;
@@ -99,8 +115,24 @@ HttpServer::HttpServer(ServerSettings settings) : state_(std::make_unique<State>
         const std::string query = question == std::string::npos ? std::string() : req.target.substr(question + 1);
         design(wordsFromQuery(query), res);
     });
-    http.Post("/api/design", [design](const httplib::Request& req, httplib::Response& res) {
-        design(wordsFromJson(req.body), res);
+    http.Post("/api/design", [design, &s](const httplib::Request&, httplib::Response& res,
+                                          const httplib::ContentReader& read) {
+        std::string body;
+        bool tooLarge = false;
+        read([&](const char* data, size_t length) {
+            if (body.size() + length > s.settings.maxBody) {
+                tooLarge = true;
+                return false;
+            }
+            body.append(data, length);
+            return true;
+        });
+        if (tooLarge) {
+            send(res, errorReply(413, "the request body is larger than " + std::to_string(s.settings.maxBody) + " bytes"));
+            res.set_header("Connection", "close");
+            return;
+        }
+        design(wordsFromJson(body), res);
     });
     http.Get("/api/options", [](const httplib::Request&, httplib::Response& res) {
         send(res, Reply{200, "application/json", optionsJson(), {}});
