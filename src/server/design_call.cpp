@@ -105,10 +105,14 @@ void addWords(DesignWords& w, std::string key, const Value& value) {
         w.format = value.text;
     }
     if (found == table.end()) {
-        // The command names it, with the nearest option.
+        // The command names it, with the nearest option. Its value is left
+        // out: it could be read as an option of its own.
         if (value.kind == Value::Null || value.kind == Value::False) return;
-        w.words.push_back((key.size() == 1 ? "-" : "--") + key);
-        if (value.kind == Value::Text && !value.text.empty()) w.words.push_back(value.text);
+        if (key.size() == 1) {
+            w.error = "unknown option -" + key;
+            return;
+        }
+        w.words.push_back("--" + key);
         return;
     }
     const std::string word = "--" + found->second.longName;

@@ -94,7 +94,9 @@ HttpServer::HttpServer(ServerSettings settings) : state_(std::make_unique<State>
         return httplib::Server::HandlerResponse::Unhandled;
     });
 
-    auto design = [&s](const DesignWords& words, httplib::Response& res) {
+    // wrapped: the reply is 200 {"status": N, "design": ...} or {"status":
+    // N, "error": ...} (for the page, whose browser logs every failed request).
+    auto design = [&s](const DesignWords& words, httplib::Response& res, bool wrapped = false) {
         const auto deadline = std::chrono::steady_clock::now() + s.settings.timeLimit;
         DesignRunner::Outcome outcome = s.runner.run([words] { return callDesign(words); }, deadline);
         switch (outcome.ending) {
@@ -108,12 +110,26 @@ HttpServer::HttpServer(ServerSettings settings) : state_(std::make_unique<State>
         case DesignRunner::Ending::Busy: send(res, errorReply(503, "the server is busy with other designs; try again")); break;
         case DesignRunner::Ending::Stopping: send(res, errorReply(503, "the server is stopping")); break;
         }
+        if (!wrapped) return;
+        const std::string status = std::to_string(res.status);
+        std::string body = res.status == 200 ? "{\"status\": 200, \"design\": " + res.body + "}\n"
+                                             : "{\"status\": " + status + ", " + res.body.substr(1);
+        res.status = 200;
+        res.set_content(body, "application/json");
     };
 
     http.Get("/api/design", [design](const httplib::Request& req, httplib::Response& res) {
         const size_t question = req.target.find('?');
         const std::string query = question == std::string::npos ? std::string() : req.target.substr(question + 1);
         design(wordsFromQuery(query), res);
+    });
+    http.Get("/api/check", [design](const httplib::Request& req, httplib::Response& res) {
+        const size_t question = req.target.find('?');
+        DesignWords words = wordsFromQuery(question == std::string::npos ? std::string() : req.target.substr(question + 1));
+        if (words.error.empty() && !words.format.empty() && words.format != "json") {
+            words.error = "/api/check answers json; the other formats come from /api/design";
+        }
+        design(words, res, true);
     });
     http.Post("/api/design", [design, &s](const httplib::Request&, httplib::Response& res,
                                           const httplib::ContentReader& read) {
@@ -142,7 +158,7 @@ HttpServer::HttpServer(ServerSettings settings) : state_(std::make_unique<State>
         res.set_header("Allow", api ? "GET, POST" : "GET");
         send(res, errorReply(405, req.method + " is not taken here"));
     };
-    for (const char* path : {"/api/design", "/api/options", "/", "/app.js", "/style.css"}) {
+    for (const char* path : {"/api/design", "/api/check", "/api/options", "/", "/app.js", "/style.css"}) {
         http.Put(path, notAllowed);
         http.Delete(path, notAllowed);
         http.Patch(path, notAllowed);

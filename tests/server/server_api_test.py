@@ -153,6 +153,19 @@ class Api(unittest.TestCase):
                                       {"Content-Type": "application/json"})
             self.assertEqual((status, body), (200, expected), query)
 
+    def test_the_pages_check_route_answers_200_with_the_status_inside(self):
+        expected = design(BINARY, query_words(LOWPASS) + ["--format", "json"])[1]
+        status, _, body = request(self.port, "GET", "/api/check?" + LOWPASS)
+        self.assertEqual((status, json.loads(body)), (200, {"status": 200, "design": json.loads(expected)}))
+        for query, inner, message in [("n=5&rs=50&fc=abc", 400, "malformed number for --fc: 'abc'"),
+                                      ("n=5&rs=50&fc=1M&format=svg", 400, "/api/check answers json"),
+                                      ("bandpass&n=5&ripple=0.1&rs=50&rl=50&f1=50M&f2=150M&topology=top-c", 422,
+                                       "the top-c form cannot realise this band")]:
+            status, _, body = request(self.port, "GET", "/api/check?" + query)
+            answer = json.loads(body)
+            self.assertEqual((status, answer["status"]), (200, inner), query)
+            self.assertIn(message, answer["error"], query)
+
     def test_json_numbers_are_read_as_the_command_reads_the_words(self):
         # A number's own text reaches the command: 1e6 as 1e6, 0.1 as 0.1.
         for body, words in [('{"n": 3, "rs": 50, "rl": 50, "fc": 1e6}', "-n 3 --rs 50 --rl 50 --fc 1e6"),
@@ -188,6 +201,10 @@ class Api(unittest.TestCase):
             ("help", 400, "--help is not taken here: GET /api/options lists the options"),
             ("n=3&rs=50&rl=50&fc=1M&bandpass=maybe", 400, "--bandpass is a flag: true or false, not 'maybe'"),
             ("n=3&rs=50&rl=50&fc=1M&%2Fetc=1", 400, "unknown option '/etc'"),
+            # An unknown option's value never becomes an option of its own.
+            ("n=3&rs=50&rl=50&fc=1M&x=--batch=/etc/passwd", 400, "unknown option -x"),
+            ("n=3&rs=50&rl=50&fc=1M&zz=--output=/tmp/lcladder-served", 400,
+             "-n 3 --rs 50 --rl 50 --fc 1M --zz"),
         ]
         for query, status, words in cases:
             got, headers, body = request(self.port, "GET", "/api/design?" + query)

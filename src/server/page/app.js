@@ -45,9 +45,8 @@
     const a = Math.abs(value);
     for (const [scale, prefix] of PREFIXES) {
       if (a >= scale * 0.99995 || scale === 1e-15) {
-        let digits = (value / scale).toPrecision(4);
-        if (digits.indexOf("e") >= 0) digits = String(Number(digits));
-        return digits + " " + prefix + unit;
+        // Four digits, without the zeros behind the last one (50 Ω, 543 pF).
+        return String(Number((value / scale).toPrecision(4))) + " " + prefix + unit;
       }
     }
     return String(value) + " " + unit;
@@ -125,7 +124,12 @@
       const field = fields.find((f) => f.name === name && visible(f));
       if (field) return field;
     }
-    return null;
+    // The calculator's own words: "N must be 1 to 20", "RS ...".
+    const first = { N: "order", RS: "rs", RL: "rl", Fc: "fc" }[message.split(/[ ,=:]/)[0]];
+    if (first) return fields.find((f) => f.name === first && visible(f)) || null;
+    // "30mhz: m is milli ...": the field holding the text the message quotes.
+    const quoted = message.split(": ")[0];
+    return fields.find((f) => visible(f) && f.value.trim() !== "" && f.value.trim() === quoted) || null;
   }
 
   function markError(message) {
@@ -330,6 +334,7 @@
       list.appendChild(item);
     }
     statusLine.textContent = "Designed: " + titleOf(result.design) + ".";
+    document.body.setAttribute("data-shown", words);
     document.body.setAttribute("data-state", "designed");
   }
 
@@ -344,7 +349,9 @@
     statusLine.textContent = "Designing\u2026";
     let reply, body;
     try {
-      reply = await fetch("/api/design?" + words, { signal: controller.signal });
+      // /api/check answers a refusal as 200 with its status inside, so that
+      // the browser logs no failed request while a field is half typed.
+      reply = await fetch("/api/check?" + words, { signal: controller.signal });
       body = await reply.json();
     } catch (error) {
       if (error.name === "AbortError") return;
@@ -354,14 +361,15 @@
       return;
     }
     if (mine !== sequence) return;
-    if (reply.ok) {
-      show(body, words);
+    const status = reply.ok && body ? body.status : reply.status;
+    if (status === 200) {
+      show(body.design, words);
       return;
     }
     const message = body && body.error ? body.error : "the server answered " + reply.status;
     markError(message);
     document.getElementById("results").classList.add("stale");
-    statusLine.textContent = (reply.status === 400 ? "Refused: " : "Not designed: ") + message;
+    statusLine.textContent = (status === 400 ? "Refused: " : "Not designed: ") + message;
     document.body.setAttribute("data-state", "refused");
   }
 
