@@ -122,6 +122,7 @@ class Page(unittest.TestCase):
                 " if (f.type === 'checkbox') f.checked = false; else f.value = ''; }")
         for name, value in values:
             element = self.field(name)
+            self.unfold(element)
             if value is True:
                 element.click()
             elif element.tag_name == "select":
@@ -129,6 +130,17 @@ class Page(unittest.TestCase):
             else:
                 element.clear()
                 element.send_keys(value)
+
+    def unfold(self, element):
+        """Opens the folded group of element, as a user does: Enter on its summary."""
+        from selenium.webdriver.common.by import By
+        from selenium.webdriver.common.keys import Keys
+        if element.is_displayed():
+            return
+        summary = self.js("return arguments[0].closest('details')", element).find_element(By.TAG_NAME, "summary")
+        self.js("arguments[0].focus()", summary)
+        self.browser.switch_to.active_element.send_keys(Keys.ENTER)
+        self.assertTrue(wait_until(element.is_displayed, 5))
 
     def shown_parts(self):
         return self.js("""
@@ -221,6 +233,7 @@ class Page(unittest.TestCase):
                                     ("fc", "30mhz", "30mhz: m is milli (30 mHz); for megahertz write 30M or 30MHz"),
                                     ("order", "30", None), ("trials", "2.5", None)]:
             field = self.field(name)
+            self.unfold(field)
             field.clear()
             field.send_keys(text)
             if message is None:
@@ -239,7 +252,8 @@ class Page(unittest.TestCase):
             field.send_keys({"fc": "1M", "order": "3", "trials": "100"}[name])
             self.assertTrue(wait_until(lambda: shown() is None, 10), name)
             self.assertIsNone(field.get_attribute("aria-invalid"))
-            self.field("tolerance").clear()
+            if self.field("tolerance").is_displayed():
+                self.field("tolerance").clear()
         # The refusals are the only errors the browser logs: their 400s.
         for entry in self.errors():
             self.assertIn("status of 400", entry["message"])
@@ -251,14 +265,15 @@ class Page(unittest.TestCase):
         b.get(self.server.url + "?bandpass&n=4&ripple=0.1&rs=50&rl=50&f1=9M&f2=11M")
         self.assertTrue(wait_until(lambda: self.js("return document.body.dataset.state") == "designed", 20))
         # Tab reaches every visible field and the copy buttons, in order.
-        b.find_element(By.TAG_NAME, "body").click()
-        reached = []
-        for _ in range(80):
-            b.switch_to.active_element.send_keys(Keys.TAB)
-            active = b.switch_to.active_element
-            reached.append(active.get_attribute("name") or active.get_attribute("id") or active.get_attribute("class"))
+        from selenium.webdriver.common.action_chains import ActionChains
         visible = self.js("return Array.from(document.querySelectorAll('#design [name]'))"
                           ".filter(f => f.offsetParent !== null).map(f => f.name)")
+        self.js("document.activeElement && document.activeElement.blur()")
+        reached = []
+        for _ in range(60):
+            ActionChains(b).send_keys(Keys.TAB).perform()
+            reached.append(self.js("const a = document.activeElement;"
+                                   "return a.name || a.id || a.className || a.tagName.toLowerCase();"))
         self.assertEqual([r for r in reached if r in visible][:len(visible)], visible)
         self.assertIn("copy", reached)
         # The order by the keyboard: the arrows change a select, the design follows.
