@@ -10,6 +10,7 @@ import concurrent.futures
 import http.client
 import json
 import os
+import shutil
 import signal
 import socket
 import subprocess
@@ -404,6 +405,18 @@ class Process(unittest.TestCase):
             os.kill(server.pid, signal.SIGTERM)
             self.assertEqual(server.wait(10), 0)
             server.stdout.close()
+
+    def test_serve_without_its_server_program_says_so(self):
+        with tempfile.TemporaryDirectory() as folder:
+            alone = os.path.join(folder, "lcladder")
+            shutil.copy(BINARY, alone)
+            run = subprocess.run([alone, "serve", "--help"], capture_output=True, timeout=10)
+            if run.returncode == 0 or b"Usage: lcladder serve" in run.stdout:
+                self.skipTest("an installed lcladder-serve was found")
+            self.assertEqual(run.returncode, 1)
+            self.assertIn(b"lcladder: serve: cannot start lcladder-serve", run.stderr)
+            # The calculator's program itself is untouched by the word.
+            self.assertEqual(subprocess.run([alone, "--version"], capture_output=True).returncode, 0)
 
     def test_open_hands_the_address_to_the_desktops_browser(self):
         with tempfile.TemporaryDirectory() as folder:
