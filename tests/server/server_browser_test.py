@@ -224,6 +224,20 @@ class Page(unittest.TestCase):
         self.assertEqual(self.field("series").get_attribute("value"), "E12")
         self.assertEqual(self.errors(), [])
 
+    def test_the_form_has_a_field_for_every_option_the_api_takes(self):
+        import urllib.request
+        with urllib.request.urlopen(self.server.url + "api/options") as reply:
+            options = {o["name"] for o in json.loads(reply.read())["options"]}
+        self.browser.get(self.server.url)
+        fields = set(self.js("return Array.from(document.querySelectorAll('#design [name]')).map(f => f.name)"))
+        types = set(self.js("return Array.from(document.querySelectorAll('#f-type option')).map(o => o.value)"))
+        self.assertEqual(fields | types | {"format"}, options)
+        # Every format is a download.
+        self.assertTrue(wait_until(lambda: self.js("return document.body.dataset.state") == "designed", 20))
+        formats = set(self.js("return Array.from(document.querySelectorAll('#downloads a')).map(a => a.dataset.format)"))
+        self.assertEqual(formats, {"json", "text", "csv", "spice", "response", "plot", "svg", "touchstone",
+                                   "schematic", "schematic-svg", "kicad", "ltspice"})
+
     def test_an_invalid_field_shows_the_servers_message_until_it_is_put_right(self):
         from selenium.webdriver.common.by import By
         b = self.browser
