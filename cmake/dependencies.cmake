@@ -69,7 +69,13 @@ endif()
 # as a shared library with the compile definitions it was built with.
 find_path(LCLADDER_HTTPLIB_INCLUDE httplib.h)
 find_library(LCLADDER_HTTPLIB_LIBRARY cpp-httplib)
-if(NOT LCLADDER_HTTPLIB_INCLUDE OR NOT LCLADDER_HTTPLIB_LIBRARY)
+set(lcladder_httplib_version "")
+if(LCLADDER_HTTPLIB_INCLUDE)
+  # The header must be cpp-httplib's own, not an empty or foreign file.
+  file(STRINGS ${LCLADDER_HTTPLIB_INCLUDE}/httplib.h lcladder_httplib_version REGEX "define CPPHTTPLIB_VERSION"
+       LIMIT_COUNT 1)
+endif()
+if(NOT LCLADDER_HTTPLIB_INCLUDE OR NOT LCLADDER_HTTPLIB_LIBRARY OR NOT lcladder_httplib_version)
   lcladder_missing(lcladder_program_missing libcpp-httplib-dev)
 endif()
 if(lcladder_program_missing)
