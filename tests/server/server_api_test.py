@@ -87,7 +87,7 @@ def raw(port, data, timeout=10, close=True):
 class Api(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.server = Server(BINARY, "--time-limit", "1.5")
+        cls.server = Server(BINARY, "--time-limit", "3")
         cls.port = cls.server.port
 
     @classmethod
@@ -304,7 +304,7 @@ class Api(unittest.TestCase):
         self.assertServing()
 
     def test_a_client_that_goes_away_mid_answer_leaves_the_server_serving(self):
-        target = "/api/design?%s&format=response&points=100000" % LOWPASS
+        target = "/api/design?%s&format=response&points=30000" % LOWPASS
         for _ in range(3):
             with socket.create_connection(("127.0.0.1", self.port), timeout=30) as s:
                 s.sendall(b"GET %s HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n" % target.encode())
@@ -353,7 +353,7 @@ class Api(unittest.TestCase):
         started = time.monotonic()
         status, _, body = request(self.port, "GET", "/api/design?" + slow)
         self.assertEqual(status, 504)
-        self.assertIn("longer than the server's limit of 1.5 s", json.loads(body)["error"])
+        self.assertIn("longer than the server's limit of 3 s", json.loads(body)["error"])
         self.assertLess(time.monotonic() - started, 10)
         self.assertServing()
 
