@@ -725,8 +725,13 @@ std::pair<Prototype, Residues> prototypeIn(const ResponseRequest& request, const
 // removals lose digits to an error of their input as they do to their own
 // rounding, and at order 17 they turn 1e-30 into 1e-11), and no element
 // lies closer to a point halfway between two doubles than the residue
-// when it was made (its double could be the other one).
+// when it was made, with a factor of safety (its double could be the other
+// one).
 constexpr double kHeldRemoval = 1e-17;
+// The residues are estimates: over elliptic ladders of order 12 between
+// unequal resistors an element's error reached 1.4 times its residue (with
+// 3, 4,000 such designs give the reference's doubles to the last bit).
+constexpr double kHeldMarginResidues = 3;
 constexpr double kHeldFactorEpsilons = 1e8;
 
 // The prototype in one of libqd's arithmetics where it holds the digits of
@@ -736,7 +741,7 @@ std::optional<Prototype> heldPrototype(const ResponseRequest& request, const Ter
     try {
         const auto [made, residues] = prototypeIn<Real>(request, ends);
         if (residues.removal < kHeldRemoval && residues.factor < Real::_eps * kHeldFactorEpsilons &&
-            residues.margin > 1)
+            residues.margin > kHeldMarginResidues)
             return made;
     } catch (const RangeError&) {
         throw;
