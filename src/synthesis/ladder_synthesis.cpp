@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -314,7 +315,7 @@ void unscaleNetwork(Network& n, int m);
 
 template <class Real>
 struct Meeting {
-    size_t sourceSteps = 0;   // steps taken from the source; the next step's first arm is the meeting arm
+    size_t sourceSteps = 0; // steps taken from the source; the next step's first arm is the meeting arm
     Steps<Real> loadSteps;    // the steps from the load up to the meeting arm
     Real sourceOmega = 0;     // the meeting arm's step seen from the source
     Real loadOmega = 0;       // and from the load
@@ -724,9 +725,8 @@ std::pair<Prototype, Residues> prototypeIn(const ResponseRequest& request, const
 // factorisations rest on are exact to within 1e8 of its epsilon (the
 // removals lose digits to an error of their input as they do to their own
 // rounding, and at order 17 they turn 1e-30 into 1e-11), and no element
-// lies closer to a point halfway between two doubles than the residue
-// when it was made, with a factor of safety (its double could be the other
-// one).
+// lies closer to a point halfway between two doubles than three times the
+// residue when it was made (its double could be the other one).
 constexpr double kHeldRemoval = 1e-17;
 // The residues are estimates: over elliptic ladders of order 12 between
 // unequal resistors an element's error reached 1.4 times its residue (with
