@@ -11,11 +11,11 @@
 #include <cstdlib>
 #include <numbers>
 
-#include "cli/band_design.h"
+#include "design/band_design.h"
 #include "cli/band_plan.h"
-#include "cli/closed_form_design.h"
-#include "cli/coupled_design.h"
-#include "cli/engine_design.h"
+#include "design/closed_form_design.h"
+#include "cli/coupled_options.h"
+#include "design/engine_design.h"
 #include "cli/engineering_number.h"
 #include "cli/message_text.h"
 #include "cli/prefix_slip.h"

@@ -10,6 +10,7 @@
 
 #include "analysis/response.h"
 #include "cli/design_options.h"
+#include "design/refusal.h"
 #include "ladder/design.h"
 
 // The parser is CLI11's; only the units that add options include it.
@@ -26,10 +27,6 @@ struct ResponseSettings {
     bool figuresAsked = false;
 };
 
-// A value the command refuses (exit status 2).
-struct OptionRefusal {
-    std::string message;
-};
 
 void addResponseOptions(CLI::App& design, DesignOptions& options);
 
