@@ -25,6 +25,7 @@
 #include "cli/message_text.h"
 #include "cli/design_help.h"
 #include "cli/plain_line.h"
+#include "cli/request_reader.h"
 #include "export/csv_writer.h"
 #include "export/json_writer.h"
 
@@ -205,11 +206,14 @@ BatchLineResult BatchLineDesigner::design(const std::string& line, long lineNumb
         }
         options = &p.options;
     }
+    DesignRequest request;
     if (error.empty()) {
         if (options->parts.any()) {
             error = "standard values and tolerances are for a single design, not a batch line";
         } else {
-            DesignOutcome outcome = designFromOptions(*options, ladder::Listing::LeftOut);
+            // The line's words only read into a request; the service checks and designs it.
+            request = readDesignRequest(*options);
+            DesignOutcome outcome = designFor(request, ladder::Listing::LeftOut);
             if (outcome.design)
                 design = std::move(outcome.design);
             else
@@ -223,7 +227,7 @@ BatchLineResult BatchLineDesigner::design(const std::string& line, long lineNumb
                              : std::to_string(lineNumber) + ",,,,,,," + csvQuoted(error) + "\r\n";
     } else {
         result.text = !design       ? exports::errorJsonLine(lineNumber, error)
-                      : withFigures_ ? exports::designJsonLine(*design, lineNumber, designFigures(*design, *options))
+                      : withFigures_ ? exports::designJsonLine(*design, lineNumber, designFigures(*design, request))
                                      : exports::designJsonLine(*design, lineNumber);
     }
     return result;

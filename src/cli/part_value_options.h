@@ -6,10 +6,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <variant>
 
 
-#include "analysis/buildable.h"
 
 // The parser is CLI11's; only the units that add options include it.
 namespace CLI {
@@ -33,7 +31,3 @@ struct PartValueOptions {
 };
 
 void addPartValueOptions(CLI::App& design, PartValueOptions& options);
-
-// The request, or the message refusing an option (exit status 2).
-// hasStop: whether a stop frequency was given (--min-attenuation needs it).
-std::variant<analysis::BuildRequest, std::string> partValueRequest(const PartValueOptions& options, bool hasStop);

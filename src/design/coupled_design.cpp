@@ -154,6 +154,35 @@ std::string rangeLine(const Ladder& l, PartKind kind) {
 
 } // namespace
 
+std::optional<CoupledRequest> coupledRequestOf(const DesignRequest& o) {
+    const bool resonator = o.resonatorL || o.resonatorC;
+    if (o.topology && o.filter != FilterKind::BandPass) throw OptionRefusal{"--topology is for --bandpass designs only"};
+    if (o.resonatorL && o.resonatorC) throw OptionRefusal{"--resonator-l and --resonator-c exclude each other: give one"};
+    std::optional<Topology> topology = Topology::Transform;
+    if (o.topology) topology = accepted(*o.topology);
+    if (*topology == Topology::Transform) {
+        if (resonator) throw OptionRefusal{"--resonator-l and --resonator-c go with a coupled --topology "
+                                           "(top-c, top-l, shunt-c, shunt-l)"};
+        if (o.refine) throw OptionRefusal{"--refine goes with a coupled --topology (top-c, top-l, shunt-c, shunt-l)"};
+        return std::nullopt;
+    }
+    CoupledRequest r;
+    r.topology = *topology;
+    r.refine = o.refine;
+    if (o.resonatorL) {
+        r.resonator = {ResonatorChoice::Kind::Inductance, accepted(*o.resonatorL)};
+        if (!(r.resonator.value > 0)) throw OptionRefusal{"the resonator inductance must be above 0"};
+    } else if (o.resonatorC) {
+        r.resonator = {ResonatorChoice::Kind::Capacitance, accepted(*o.resonatorC)};
+        if (!(r.resonator.value > 0)) throw OptionRefusal{"the resonator capacitance must be above 0"};
+    }
+    if (o.response == synthesis::Response::Elliptic)
+        throw OptionRefusal{"the coupled forms take all-pole responses (butterworth, chebyshev, bessel), "
+                            "not elliptic: use --topology transform"};
+    if (!(o.rs && o.rl))
+        throw OptionRefusal{"the coupled forms need both --rs and --rl (a doubly terminated design)"};
+    return r;
+}
 
 void measureApproximations(Design& d) {
     d.approximations.clear();

@@ -3,9 +3,11 @@
 // approximation figures.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "design/design_request.h"
 #include "ladder/coupled_resonators.h"
 #include "ladder/design.h"
 #include "ladder/normalised_ladder.h"
@@ -15,6 +17,12 @@ struct CoupledRequest {
     ladder::ResonatorChoice resonator;
     bool refine = false;
 };
+
+// Empty for the part-by-part transformation. Throws OptionRefusal for what
+// the coupled forms refuse: the form on another filter type or with the
+// transformation, both resonator values, a value not above 0, an elliptic
+// or singly terminated design.
+std::optional<CoupledRequest> coupledRequestOf(const DesignRequest& request);
 
 // The coupled design of a low-pass design (at 1 rad/s) and the normalised
 // ladders of its variants. A form that cannot realise the band is a
