@@ -140,16 +140,10 @@ const char* formText(Topology t) {
 
 // The smallest and largest value of one kind.
 std::string rangeLine(const Ladder& l, PartKind kind) {
-    double smallest = INFINITY, largest = 0;
-    for (const Arm& arm : l.arms)
-        forEachPart(arm.network, [&](const Network& part, const std::vector<int>&) {
-            if (part.kind != kind) return;
-            smallest = std::min(smallest, part.value);
-            largest = std::max(largest, part.value);
-        });
-    if (largest == 0) return "";
-    return std::string(kind == PartKind::Inductor ? "L" : "C") + " smallest=" + exports::listedNumber(smallest) +
-           "  largest=" + exports::listedNumber(largest) + "\n";
+    const ValueRange range = valueRange(l, kind);
+    if (range.largest == 0) return "";
+    return std::string(kind == PartKind::Inductor ? "L" : "C") + " smallest=" + exports::listedNumber(range.smallest) +
+           "  largest=" + exports::listedNumber(range.largest) + "\n";
 }
 
 } // namespace
