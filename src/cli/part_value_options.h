@@ -1,13 +1,11 @@
 // The design command's options for buildable filters: standard part
 // values, re-tuning, and a Monte Carlo run of part tolerances. Kept as text
-// until partValueRequest reads and checks them.
+// until the request reader reads them; the design service checks them.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
-
-
 
 // The parser is CLI11's; only the units that add options include it.
 namespace CLI {
