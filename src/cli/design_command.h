@@ -1,5 +1,6 @@
-// `lcladder design`: one design from its options, written in the chosen
-// format to standard output or a file.
+// `lcladder design`: one design from its options, read into a request,
+// designed by the design service and written in the chosen format to
+// standard output or a file.
 #pragma once
 
 #include <functional>
@@ -25,8 +26,9 @@ struct CommandOutput {
     int outFd = -1;
 };
 
-// One design from its options, through the design service (the outcome
-// carries the exit status). Only the text format needs the design's listing (Listing::Made).
+// One design from its options: read into a request, then designed by the
+// design service (the outcome carries the exit status). Only the text
+// format needs the design's listing (Listing::Made).
 DesignOutcome designFromOptions(const DesignOptions& options, ladder::Listing listing = ladder::Listing::Made);
 // The key figures of each variant, for the sweep and losses of the options
 // (which designFromOptions has already accepted).

@@ -1,5 +1,5 @@
-// The design service: every check of a request in the order the command
-// line has always refused its options, then the design. Butterworth and
+// The design service: every check of a request, in the order that makes a
+// request's first refusal the one the command line names, then the design. Butterworth and
 // Chebyshev designs go through the dialogue's own arithmetic; Bessel,
 // elliptic and the other responses through the synthesis engine. An
 // automatic order is searched first and the design then made as if it had
