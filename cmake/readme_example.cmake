@@ -15,7 +15,7 @@ string(FIND "${lcladder_example}" "```" lcladder_code_end)
 string(SUBSTRING "${lcladder_example}" 0 ${lcladder_code_end} lcladder_example)
 file(WRITE ${CMAKE_BINARY_DIR}/readme_example.cpp.new "${lcladder_example}")
 # Rewritten only when it changed, so that a configure does not rebuild it.
-file(COPY_FILE ${CMAKE_BINARY_DIR}/readme_example.cpp.new ${CMAKE_BINARY_DIR}/readme_example.cpp ONLY_IF_DIFFERENT)
+configure_file(${CMAKE_BINARY_DIR}/readme_example.cpp.new ${CMAKE_BINARY_DIR}/readme_example.cpp COPYONLY)
 add_executable(readme_example ${CMAKE_BINARY_DIR}/readme_example.cpp)
 # The public headers only: include/ and what they include.
 target_link_libraries(readme_example PRIVATE lcladder_core)
