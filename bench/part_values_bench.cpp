@@ -6,7 +6,7 @@
 #include "analysis/retune.h"
 #include "analysis/tolerance.h"
 #include "analysis/trial_figures.h"
-#include "cli/closed_form_design.h"
+#include "design/closed_form_design.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "analysis/response.h"
 #include "analysis/sweep.h"
-#include "cli/band_design.h"
-#include "cli/closed_form_design.h"
+#include "design/band_design.h"
+#include "design/closed_form_design.h"
 
 namespace {
 

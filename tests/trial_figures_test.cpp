@@ -11,7 +11,7 @@
 #include "analysis/tolerance.h"
 #include "analysis/trial_figures.h"
 #include "band_ladder.h"
-#include "cli/closed_form_design.h"
+#include "design/closed_form_design.h"
 
 using namespace analysis;
 
