@@ -451,7 +451,8 @@ PowerRatios powersOf(const Chain<Complex>& m, const Ladder& l, double gain) {
 // |S21|^2 and the resistive end's |S11|^2 of a lossless chain product at
 // jw: A, D real, B and C imaginary (b and c their imaginary parts), all in
 // real arithmetic. The ports' voltages and currents are (real, imaginary).
-PowerRatios losslessPowers(double a, double b, double c, double d, double k, const Ladder& l, double gain) {
+PowerRatios losslessPowers(double a, double b, double c, double d, double k, const Ladder& l, double gain,
+                           bool reflection = true) {
     double vr = 0, vi = 0, ir = 0, ii = 0; // per unit of the output quantity
     if (l.load.isResistance()) {
         const double rl = l.load.resistance;
@@ -474,6 +475,7 @@ PowerRatios losslessPowers(double a, double b, double c, double d, double k, con
         const double transmitted = gain * gain * (k * k) / drivePower;
         p.transmitted = std::isfinite(transmitted) ? transmitted : 0;
     }
+    if (!reflection) return p;
     // The resistive end's reflection; an ideal pair of ends reflects wholly.
     double num = 0, den = 0;
     if (l.source.isResistance()) {
@@ -502,9 +504,7 @@ PowerRatios losslessPowers(double a, double b, double c, double d, double k, con
 // rescales as it goes.
 template <size_t Lanes, typename Steps>
 void powersOfSteps(const Steps& steps, const Ladder& l, const PartLosses& losses, bool lossless, double gain,
-                   const double* omega, PowerRatios* out) {
-    double inverseOmega[Lanes];
-    for (size_t j = 0; j < Lanes; ++j) inverseOmega[j] = 1 / omega[j];
+                   const double* omega, const double* inverseOmega, PowerRatios* out, bool reflection = true) {
     const size_t count = steps.size();
     if (lossless) {
         double a[Lanes], b[Lanes], c[Lanes], d[Lanes], k[Lanes]; // B and C as their imaginary parts
@@ -541,10 +541,10 @@ void powersOfSteps(const Steps& steps, const Ladder& l, const PartLosses& losses
         }
         for (size_t j = 0; j < Lanes; ++j) {
             if (std::isfinite(a[j] + b[j] + c[j] + d[j] + k[j])) {
-                out[j] = losslessPowers(a[j], b[j], c[j], d[j], k[j], l, gain);
+                out[j] = losslessPowers(a[j], b[j], c[j], d[j], k[j], l, gain, reflection);
             } else {
                 const Chain<Complex> m = losslessChainOf(l, omega[j]);
-                out[j] = losslessPowers(m.a.real(), m.b.imag(), m.c.imag(), m.d.real(), m.k.real(), l, gain);
+                out[j] = losslessPowers(m.a.real(), m.b.imag(), m.c.imag(), m.d.real(), m.k.real(), l, gain, reflection);
             }
         }
         return;
@@ -595,7 +595,7 @@ void powersOfSteps(const Steps& steps, const Ladder& l, const PartLosses& losses
 
 // One lossless product, its values kept in registers.
 template <typename Steps>
-PowerRatios losslessPowersAt(const Steps& steps, const Ladder& l, double gain, double omega) {
+PowerRatios losslessPowersAt(const Steps& steps, const Ladder& l, double gain, double omega, bool reflection = true) {
     const double inverseOmega = 1 / omega;
     double a = 1, b = 0, c = 0, d = 1, k = 1;
     const size_t count = steps.size();
@@ -624,9 +624,9 @@ PowerRatios losslessPowersAt(const Steps& steps, const Ladder& l, double gain, d
             }
         }
     }
-    if (std::isfinite(a + b + c + d + k)) return losslessPowers(a, b, c, d, k, l, gain);
+    if (std::isfinite(a + b + c + d + k)) return losslessPowers(a, b, c, d, k, l, gain, reflection);
     const Chain<Complex> m = losslessChainOf(l, omega);
-    return losslessPowers(m.a.real(), m.b.imag(), m.c.imag(), m.d.real(), m.k.real(), l, gain);
+    return losslessPowers(m.a.real(), m.b.imag(), m.c.imag(), m.d.real(), m.k.real(), l, gain, reflection);
 }
 
 // One product with constant-Q parts, its values kept in registers.
@@ -674,9 +674,15 @@ PowerRatios lossyPowersAt(const Steps& steps, const Ladder& l, const PartLosses&
 } // namespace
 
 ResponseProbe::ResponseProbe(const Ladder& l, const PartLosses& losses)
-    : ladder_(l), losses_(losses), lossless_(losses.inductorQ == 0 && losses.capacitorQ == 0),
-      gain_(transferGain(l)) {
+    : ladder_(l), losses_(losses), lossless_(losses.inductorQ == 0 && losses.capacitorQ == 0), gain_(0) {
     steps_.reserve(l.arms.size());
+    refresh();
+}
+
+void ResponseProbe::refresh() {
+    const Ladder& l = ladder_;
+    gain_ = transferGain(l);
+    steps_.clear();
     for (const Arm& arm : l.arms) {
         Step step;
         step.series = arm.placement == Placement::Series;
@@ -689,9 +695,9 @@ ResponseProbe::ResponseProbe(const Ladder& l, const PartLosses& losses)
         step.inverted = impedance != step.series;
         bool plain = true;
         if (n.isPart()) {
-            plain = addPart(n, impedance, losses, step.p, step.q);
+            plain = addPart(n, impedance, losses_, step.p, step.q);
         } else {
-            for (const Network& part : n.parts) plain = plain && addPart(part, impedance, losses, step.p, step.q);
+            for (const Network& part : n.parts) plain = plain && addPart(part, impedance, losses_, step.p, step.q);
         }
         step.general = !plain;
         steps_.push_back(step);
@@ -705,17 +711,42 @@ PowerRatios ResponseProbe::at(double frequencyHz) const {
 }
 
 void ResponseProbe::at(const double* frequenciesHz, PowerRatios* out, size_t count) const {
-    constexpr size_t kLanes = 4;
     size_t i = 0;
     for (; i + kLanes <= count; i += kLanes) {
-        double omega[kLanes];
+        double omega[kLanes], inverseOmega[kLanes];
         for (size_t j = 0; j < kLanes; ++j) omega[j] = angularFrequency(frequenciesHz[i + j]);
-        powersOfSteps<kLanes>(steps_, ladder_, losses_, lossless_, gain_, omega, out + i);
+        for (size_t j = 0; j < kLanes; ++j) inverseOmega[j] = 1 / omega[j];
+        powersOfSteps<kLanes>(steps_, ladder_, losses_, lossless_, gain_, omega, inverseOmega, out + i);
     }
     for (; i < count; ++i) out[i] = at(frequenciesHz[i]);
 }
 
-double ResponseProbe::lossDb(double frequencyHz) const { return powerRatioDb(at(frequencyHz).transmitted); }
+void ResponseProbe::at(const FrequencyTerms& terms, PowerRatios* out, bool reflection) const {
+    // A lane's product is the one the single path makes: the same
+    // operations in the same order, so padding changes no value.
+    PowerRatios group[kLanes];
+    for (size_t i = 0; i < terms.count_; i += kLanes) {
+        PowerRatios* target = i + kLanes <= terms.count_ ? out + i : group;
+        powersOfSteps<kLanes>(steps_, ladder_, losses_, lossless_, gain_, terms.omega_.data() + i,
+                              terms.inverseOmega_.data() + i, target, reflection);
+        if (target == group)
+            for (size_t j = 0; i + j < terms.count_; ++j) out[i + j] = group[j];
+    }
+}
+
+FrequencyTerms::FrequencyTerms(const std::vector<double>& frequenciesHz) : count_(frequenciesHz.size()) {
+    const size_t lanes = ResponseProbe::kLanes, padded = (count_ + lanes - 1) / lanes * lanes;
+    omega_.reserve(padded);
+    for (double hz : frequenciesHz) omega_.push_back(angularFrequency(hz));
+    while (omega_.size() < padded) omega_.push_back(omega_.back());
+    for (double w : omega_) inverseOmega_.push_back(1 / w);
+}
+
+double ResponseProbe::lossDb(double frequencyHz) const {
+    if (!lossless_) return powerRatioDb(at(frequencyHz).transmitted);
+    // The transmission alone: the reflection's products and division left out.
+    return powerRatioDb(losslessPowersAt(steps_, ladder_, gain_, angularFrequency(frequencyHz), false).transmitted);
+}
 
 double powerRatioDb(double ratio) {
     if (!(ratio > 0) || !std::isfinite(ratio)) return kMaxLossDb;
