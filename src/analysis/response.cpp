@@ -345,9 +345,11 @@ double angularFrequency(double hz) {
     return std::isfinite(omega) ? std::max(omega, 1e-9) : 1e300;
 }
 
-ResponsePoint pointAt(const Ladder& l, double hz, const PartLosses& losses, double gain) {
-    const double omega = angularFrequency(hz);
-    const Chain<Dual> m = chainOf<Dual>(l, omega, losses);
+int rescaleExponent(double largest);
+
+// The point from the chain product (with derivatives) at hz; the table's
+// columns alone when columnsOnly, leaving out the S-parameters they do not need.
+ResponsePoint pointOf(const Chain<Dual>& m, const Ladder& l, double hz, double gain, bool columnsOnly) {
     const Dual drive = drivePerOutput(m, l);
     const Chain<Complex> values{m.a.v, m.b.v, m.c.v, m.d.v, m.k.v};
 
@@ -355,11 +357,11 @@ ResponsePoint pointAt(const Ladder& l, double hz, const PartLosses& losses, doub
     p.frequencyHz = hz;
     p.s21 = drive.v == Complex(0) ? Complex(0) : finiteOr(gain * m.k.v / drive.v, 0);
     p.s12 = p.s21;
-    p.s11 = finiteOr(portOneReflection(values, l), 1);
-    p.s22 = finiteOr(portTwoReflection(values, l), 1);
     p.lossDb = cappedDb(std::abs(p.s21));
-    const double rl = l.source.isResistance() || !l.load.isResistance() ? std::abs(p.s11) : std::abs(p.s22);
-    p.returnLossDb = cappedDb(rl);
+    const bool fromPortOne = l.source.isResistance() || !l.load.isResistance();
+    if (!columnsOnly || fromPortOne) p.s11 = finiteOr(portOneReflection(values, l), 1);
+    if (!columnsOnly || !fromPortOne) p.s22 = finiteOr(portTwoReflection(values, l), 1);
+    p.returnLossDb = cappedDb(fromPortOne ? std::abs(p.s11) : std::abs(p.s22));
     if (p.s21 != Complex(0)) {
         p.phaseDeg = std::arg(p.s21) * (180 / std::numbers::pi);
         if (p.phaseDeg <= -180) p.phaseDeg += 360;
@@ -370,7 +372,123 @@ ResponsePoint pointAt(const Ladder& l, double hz, const PartLosses& losses, doub
     return p;
 }
 
+ResponsePoint pointAt(const Ladder& l, double hz, const PartLosses& losses, double gain, bool columnsOnly = false) {
+    return pointOf(chainOf<Dual>(l, angularFrequency(hz), losses), l, hz, gain, columnsOnly);
+}
+
+// An arm of one part, for the table's lossless product: its value, and
+// whether it enters as a reciprocal (a series capacitor, a shunt inductor).
+struct PlainPart {
+    bool series, inverted;
+    double value;
+};
+
+// The chain product with derivatives of a lossless ladder of one-part arms
+// at lane frequencies side by side, in real numbers: chainOf<Dual> makes A
+// and D (and their derivatives) real and B and C imaginary, and these are
+// its operations on the parts that are not zero, in its order, so the
+// values are its values. False where an arm leaves the plain form there
+// (chainOf then takes the ratio form): that frequency takes chainOf.
+template <size_t Lanes>
+void plainChains(const std::vector<PlainPart>& parts, const double* omega, Chain<Dual>* out, bool* plain) {
+    double a[Lanes], b[Lanes], c[Lanes], d[Lanes], k[Lanes], ad[Lanes], bd[Lanes], cd[Lanes], dd[Lanes], kd[Lanes];
+    for (size_t j = 0; j < Lanes; ++j) {
+        a[j] = 1, b[j] = 0, c[j] = 0, d[j] = 1, k[j] = 1;
+        ad[j] = 0, bd[j] = 0, cd[j] = 0, dd[j] = 0, kd[j] = 0;
+        plain[j] = true;
+    }
+    const size_t count = parts.size();
+    for (size_t i = 0; i < count; ++i) {
+        const PlainPart& part = parts[i];
+        // The immittance jx and its derivative jx' (plainArm's value).
+        double x[Lanes], xd[Lanes];
+        for (size_t j = 0; j < Lanes; ++j) x[j] = omega[j] * part.value, xd[j] = part.value;
+        if (part.inverted) {
+            for (size_t j = 0; j < Lanes; ++j) {
+                const double size = x[j] * x[j], v = -x[j] / size;
+                xd[j] = xd[j] * (v * v);
+                x[j] = v;
+            }
+        }
+        for (size_t j = 0; j < Lanes; ++j) {
+            const double size = std::max(std::fabs(x[j]), std::fabs(xd[j]));
+            plain[j] = plain[j] && size < 0x1p100 && std::isfinite(size);
+        }
+        if (part.series) { // times [[1, jx], [0, 1]]
+            for (size_t j = 0; j < Lanes; ++j) {
+                bd[j] = (a[j] * xd[j] + ad[j] * x[j]) + bd[j];
+                b[j] = a[j] * x[j] + b[j];
+                dd[j] = (-(c[j] * xd[j]) + -(cd[j] * x[j])) + dd[j];
+                d[j] = -(c[j] * x[j]) + d[j];
+            }
+        } else {           // times [[1, 0], [jx, 1]]
+            for (size_t j = 0; j < Lanes; ++j) {
+                ad[j] = ad[j] + (-(b[j] * xd[j]) + -(bd[j] * x[j]));
+                a[j] = a[j] + -(b[j] * x[j]);
+                cd[j] = cd[j] + (d[j] * xd[j] + dd[j] * x[j]);
+                c[j] = c[j] + d[j] * x[j];
+            }
+        }
+        if ((i + 1) % 4 == 0 || i + 1 == count) {
+            for (size_t j = 0; j < Lanes; ++j) {
+                const double largest = std::max(
+                    std::max(std::max(std::max(std::fabs(a[j]), std::fabs(ad[j])), std::max(std::fabs(b[j]), std::fabs(bd[j]))),
+                             std::max(std::max(std::fabs(c[j]), std::fabs(cd[j])), std::max(std::fabs(d[j]), std::fabs(dd[j])))),
+                    std::max(std::fabs(k[j]), std::fabs(kd[j])));
+                if (const int e = rescaleExponent(largest)) {
+                    a[j] = std::ldexp(a[j], -e), b[j] = std::ldexp(b[j], -e), c[j] = std::ldexp(c[j], -e);
+                    d[j] = std::ldexp(d[j], -e), k[j] = std::ldexp(k[j], -e);
+                    ad[j] = std::ldexp(ad[j], -e), bd[j] = std::ldexp(bd[j], -e), cd[j] = std::ldexp(cd[j], -e);
+                    dd[j] = std::ldexp(dd[j], -e), kd[j] = std::ldexp(kd[j], -e);
+                }
+            }
+        }
+    }
+    for (size_t j = 0; j < Lanes; ++j) {
+        out[j] = {{Complex(a[j], 0), Complex(ad[j], 0)},
+                  {Complex(0, b[j]), Complex(0, bd[j])},
+                  {Complex(0, c[j]), Complex(0, cd[j])},
+                  {Complex(d[j], 0), Complex(dd[j], 0)},
+                  {Complex(k[j], 0), Complex(kd[j], 0)}};
+    }
+}
+
 } // namespace
+
+void responseColumns(const Ladder& l, const double* frequenciesHz, size_t count, const PartLosses& losses,
+                     ResponseColumns* out) {
+    const double gain = transferGain(l);
+    const auto put = [&](size_t i, const ResponsePoint& p) {
+        out[i] = {p.lossDb, p.returnLossDb, p.phaseDeg, p.groupDelayS};
+    };
+    std::vector<PlainPart> parts;
+    bool plain = losses.inductorQ == 0 && losses.capacitorQ == 0;
+    for (const Arm& arm : l.arms) {
+        const Network& n = arm.network;
+        if (!plain || !n.isPart() || !(n.value > 0) || !std::isfinite(n.value)) {
+            plain = false;
+            break;
+        }
+        const bool series = arm.placement == Placement::Series;
+        parts.push_back({series, (n.kind == PartKind::Inductor) != series, n.value});
+    }
+    size_t i = 0;
+    if (plain) {
+        constexpr size_t kLanes = 4;
+        for (; i + kLanes <= count; i += kLanes) {
+            double omega[kLanes];
+            for (size_t j = 0; j < kLanes; ++j) omega[j] = angularFrequency(frequenciesHz[i + j]);
+            Chain<Dual> m[kLanes];
+            bool fine[kLanes];
+            plainChains<kLanes>(parts, omega, m, fine);
+            for (size_t j = 0; j < kLanes; ++j) {
+                const double hz = frequenciesHz[i + j];
+                put(i + j, fine[j] ? pointOf(m[j], l, hz, gain, true) : pointAt(l, hz, losses, gain, true));
+            }
+        }
+    }
+    for (; i < count; ++i) put(i, pointAt(l, frequenciesHz[i], losses, gain, true));
+}
 
 std::vector<ResponsePoint> ladderResponse(const Ladder& l, const std::vector<double>& frequenciesHz,
                                           const PartLosses& losses) {

@@ -52,6 +52,15 @@ struct ResponsePoint {
 std::vector<ResponsePoint> ladderResponse(const ladder::Ladder& ladder, const std::vector<double>& frequenciesHz,
                                           const PartLosses& losses = {});
 
+// The loss, return loss, phase and group delay of ladderResponse, the same
+// values, without the S-parameters and the vector of points: what a table
+// of the response shows, at count frequencies into out.
+struct ResponseColumns {
+    double lossDb = 0, returnLossDb = 0, phaseDeg = 0, groupDelayS = 0;
+};
+void responseColumns(const ladder::Ladder& ladder, const double* frequenciesHz, size_t count,
+                     const PartLosses& losses, ResponseColumns* out);
+
 // The loss alone at one frequency, the fast path for searches (standard values, Monte Carlo).
 double ladderLossDb(const ladder::Ladder& ladder, double frequencyHz, const PartLosses& losses = {});
 
