@@ -58,6 +58,8 @@ TEST(TableNumbers, EqualPrintfOnAwkwardAndRandomValues) {
     std::mt19937_64 random(7);
     std::uniform_real_distribution<double> exponent(-30, 30), unit(-1, 1);
     for (int i = 0; i < 20000; ++i) values.push_back(unit(random) * std::pow(10.0, exponent(random)));
+    std::uniform_real_distribution<double> wide(-320, 308);
+    for (int i = 0; i < 5000; ++i) values.push_back(unit(random) * std::pow(10.0, wide(random)));
     // Values at 4 and 3 decimals, nudged by an ulp or two: near their halfway points.
     for (int i = 0; i < 5000; ++i) {
         const double tie = (std::floor(unit(random) * 1e7) + 0.5) / 1e4;
@@ -68,6 +70,19 @@ TEST(TableNumbers, EqualPrintfOnAwkwardAndRandomValues) {
     for (double value : values) {
         for (int precision : {0, 3, 4, 9})
             ASSERT_EQ(written(writeFixed, value, precision), fixedExpected(precision, value)) << value;
+        for (int precision : {0, 3, 4, 9}) {
+            char text[kTableNumberMax + 20];
+            const std::string expected = fixedExpected(precision, value);
+            ASSERT_EQ(std::string(text, writeFixedField(text, value, precision, 14)),
+                      std::string(expected.size() < 14 ? 14 - expected.size() : 0, ' ') + expected)
+                << value;
+        }
+        for (int precision : {1, 6, 8}) {
+            char text[kTableNumberMax + 20];
+            ASSERT_EQ(std::string(text, writeScientificField(text, value + 0.0, precision, 18)),
+                      printed("%18.*e", precision, value + 0.0))
+                << value;
+        }
         for (int precision : {0, 6, 8})
             ASSERT_EQ(written(writeScientific, value + 0.0, precision), printed("%.*e", precision, value + 0.0))
                 << value;

@@ -349,7 +349,10 @@ int rescaleExponent(double largest);
 
 // The point from the chain product (with derivatives) at hz; the table's
 // columns alone when columnsOnly, leaving out the S-parameters they do not need.
-ResponsePoint pointOf(const Chain<Dual>& m, const Ladder& l, double hz, double gain, bool columnsOnly) {
+// constantK: k is real and its derivative 0 (a product of one-part arms
+// alone), so k'/k is 0 and its division is left out.
+ResponsePoint pointOf(const Chain<Dual>& m, const Ladder& l, double hz, double gain, bool columnsOnly,
+                      bool constantK = false) {
     const Dual drive = drivePerOutput(m, l);
     const Chain<Complex> values{m.a.v, m.b.v, m.c.v, m.d.v, m.k.v};
 
@@ -366,7 +369,8 @@ ResponsePoint pointOf(const Chain<Dual>& m, const Ladder& l, double hz, double g
         p.phaseDeg = std::arg(p.s21) * (180 / std::numbers::pi);
         if (p.phaseDeg <= -180) p.phaseDeg += 360;
         // d ln s21 / dw = k'/k - drive'/drive; the delay is minus its imaginary part.
-        const double delay = -(m.k.d / m.k.v - drive.d / drive.v).imag();
+        const double delay =
+            constantK ? -(0.0 - (drive.d / drive.v).imag()) : -(m.k.d / m.k.v - drive.d / drive.v).imag();
         p.groupDelayS = std::isfinite(delay) ? delay : 0;
     }
     return p;
@@ -411,8 +415,9 @@ void plainChains(const std::vector<PlainPart>& parts, const double* omega, Chain
             }
         }
         for (size_t j = 0; j < Lanes; ++j) {
+            // Below 2^100 also says finite (a NaN compares false).
             const double size = std::max(std::fabs(x[j]), std::fabs(xd[j]));
-            plain[j] = plain[j] && size < 0x1p100 && std::isfinite(size);
+            plain[j] = plain[j] & (size < 0x1p100);
         }
         if (part.series) { // times [[1, jx], [0, 1]]
             for (size_t j = 0; j < Lanes; ++j) {
@@ -483,7 +488,7 @@ void responseColumns(const Ladder& l, const double* frequenciesHz, size_t count,
             plainChains<kLanes>(parts, omega, m, fine);
             for (size_t j = 0; j < kLanes; ++j) {
                 const double hz = frequenciesHz[i + j];
-                put(i + j, fine[j] ? pointOf(m[j], l, hz, gain, true) : pointAt(l, hz, losses, gain, true));
+                put(i + j, fine[j] ? pointOf(m[j], l, hz, gain, true, true) : pointAt(l, hz, losses, gain, true));
             }
         }
     }

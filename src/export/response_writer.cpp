@@ -70,6 +70,10 @@ std::string padded(const std::string& text, size_t width) {
     return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
 }
 
+// A number as the table prints it: no NaN or infinity (the engine gives
+// none), no negative zero.
+double finite(double value) { return std::isfinite(value) ? value + 0.0 : 0.0; }
+
 // One number of a row, right-aligned in `width` columns: the text goes
 // to the end of the field and the spaces before it.
 enum class Form { Fixed, Scientific, General };
@@ -140,10 +144,10 @@ std::string responseTable(const Design& d, const SweepRequest& r) {
             }
             for (size_t v = 0; v < variants; ++v) {
                 const analysis::ResponseColumns& p = columns[v * kBlock + i];
-                at = writePadded(at, p.lossDb, Form::Fixed, 4, 12);
-                at = writePadded(at, p.returnLossDb, Form::Fixed, 4, 18);
-                at = writePadded(at, p.phaseDeg, Form::Fixed, 3, 14);
-                at = writePadded(at, p.groupDelayS, Form::Scientific, 6, 18);
+                at = writeFixedField(at, finite(p.lossDb), 4, 12);
+                at = writeFixedField(at, finite(p.returnLossDb), 4, 18);
+                at = writeFixedField(at, finite(p.phaseDeg), 3, 14);
+                at = writeScientificField(at, finite(p.groupDelayS), 6, 18);
             }
             *at++ = '\n';
         }

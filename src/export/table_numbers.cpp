@@ -3,6 +3,8 @@
 // margin of 2^-20 kept from every halfway point.
 #include "export/table_numbers.h"
 
+#include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -19,10 +21,11 @@ constexpr double kMargin = 0x1p-20;
 // The integer nearest to a (>= 0, below 2^31), when a's rounding cannot
 // have moved it across a halfway point.
 bool nearestWhole(double a, uint64_t& n) {
-    if (!(a < 0x1p31)) return false;
-    const double whole = std::floor(a), frac = a - whole;
+    if (!(a >= 0 && a < 0x1p31)) return false;
+    const uint64_t whole = static_cast<uint64_t>(a); // floor, a being >= 0
+    const double frac = a - static_cast<double>(whole);
     if (!(std::fabs(frac - 0.5) > kMargin)) return false;
-    n = static_cast<uint64_t>(whole) + (frac > 0.5 ? 1 : 0);
+    n = whole + (frac > 0.5 ? 1 : 0);
     return true;
 }
 
@@ -63,9 +66,11 @@ char* writeExponent(char* out, int e) {
 // unless the rounding carried it to 10^digits) and the decimal exponent of
 // the first; false where the fast rounding does not hold.
 bool significant(double a, int digits, uint64_t& n, int& e) {
-    int binary = 0;
-    std::frexp(a, &binary);
-    e = static_cast<int>(std::floor((binary - 1) * 0.30102999566398120));
+    // floor(log10 a) from the binary exponent, perhaps one too low or high:
+    // the loop puts it right. A subnormal a takes the general path.
+    const int biased = static_cast<int>((std::bit_cast<uint64_t>(a) >> 52) & 0x7ff);
+    if (biased == 0 || biased == 0x7ff) return false;
+    e = ((biased - 1023) * 78913) >> 18; // log10(2) = 78913 / 2^18 nearly
     const double low = kPow10[digits - 1], high = kPow10[digits];
     for (int tries = 0; tries < 3; ++tries) {
         const int k = digits - 1 - e;
@@ -173,6 +178,88 @@ char* writeGeneral(char* out, double value, int precision) {
         return out;
     }
     return fallback(out, value, std::chars_format::general, precision);
+}
+
+namespace {
+
+constexpr uint64_t kWholePow10[] = {1,         10,         100,         1000,         10000,
+                                    100000,    1000000,    10000000,    100000000,    1000000000,
+                                    10000000000, 100000000000, 1000000000000};
+
+// Of n below 2^32 (what the fast paths make).
+int digitCount(uint64_t n) {
+    int count = 1;
+    while (count < 12 && n >= kWholePow10[count]) ++count;
+    return count;
+}
+
+// n's last `count` digits written backwards to end, two at a time.
+void writeDigitsBackwards(char* end, uint64_t whole, int count) {
+    uint32_t n = static_cast<uint32_t>(whole);
+    while (count >= 2) {
+        const uint32_t pair = n % 100;
+        n /= 100;
+        end -= 2;
+        end[0] = kPairs[2 * pair], end[1] = kPairs[2 * pair + 1];
+        count -= 2;
+    }
+    if (count == 1) end[-1] = static_cast<char>('0' + n % 10);
+}
+
+char* padded(char* out, const char* text, const char* end, int width) {
+    for (long i = end - text; i < width; ++i) *out++ = ' ';
+    while (text < end) *out++ = *text++;
+    return out;
+}
+
+} // namespace
+
+char* writeFixedField(char* out, double value, int precision, int width) {
+    uint64_t n = 0;
+    if (precision >= 0 && precision <= 9 && std::isfinite(value) &&
+        nearestWhole(std::fabs(value) * kPow10[precision], n)) {
+        const int digits = std::max(digitCount(n), precision + 1);
+        const bool minus = value < 0 && n != 0;
+        const int size = digits + (precision > 0 ? 1 : 0) + (minus ? 1 : 0);
+        for (int i = size; i < width; ++i) *out++ = ' ';
+        if (minus) *out++ = '-';
+        char* end = out + digits + (precision > 0 ? 1 : 0);
+        if (precision > 0) {
+            const uint64_t scale = kWholePow10[precision];
+            writeDigitsBackwards(end, n % scale, precision);
+            out[digits - precision] = '.';
+            writeDigitsBackwards(out + digits - precision, n / scale, digits - precision);
+        } else {
+            writeDigitsBackwards(end, n, digits);
+        }
+        return end;
+    }
+    char text[kTableNumberMax];
+    return padded(out, text, writeFixed(text, value, precision), width);
+}
+
+char* writeScientificField(char* out, double value, int precision, int width) {
+    value += 0.0;
+    uint64_t n = 0;
+    int e = 0;
+    if (precision >= 1 && precision <= 8 && std::isfinite(value) && value != 0 &&
+        significant(std::fabs(value), precision + 1, n, e)) {
+        const int exponentDigits = (e <= -100 || e >= 100) ? 3 : 2;
+        const int size = (value < 0 ? 1 : 0) + precision + 2 + 2 + exponentDigits;
+        for (int i = size; i < width; ++i) *out++ = ' ';
+        if (value < 0) *out++ = '-';
+        const uint64_t scale = kWholePow10[precision];
+        *out++ = static_cast<char>('0' + n / scale);
+        *out++ = '.';
+        writeDigitsBackwards(out + precision, n % scale, precision);
+        out += precision;
+        *out++ = 'e';
+        *out++ = e < 0 ? '-' : '+';
+        writeDigitsBackwards(out + exponentDigits, static_cast<uint64_t>(e < 0 ? -e : e), exponentDigits);
+        return out + exponentDigits;
+    }
+    char text[kTableNumberMax];
+    return padded(out, text, writeScientific(text, value, precision), width);
 }
 
 } // namespace exports

@@ -21,4 +21,9 @@ char* writeScientific(char* out, double value, int precision);
 // printf's %.*g of value.
 char* writeGeneral(char* out, double value, int precision);
 
+// The same right-aligned in a field of width columns (wider if the text
+// is longer): spaces, then the text.
+char* writeFixedField(char* out, double value, int precision, int width);
+char* writeScientificField(char* out, double value, int precision, int width);
+
 } // namespace exports
