@@ -71,14 +71,14 @@ TEST(TableNumbers, EqualPrintfOnAwkwardAndRandomValues) {
         for (int precision : {0, 3, 4, 9})
             ASSERT_EQ(written(writeFixed, value, precision), fixedExpected(precision, value)) << value;
         for (int precision : {0, 3, 4, 9}) {
-            char text[kTableNumberMax + 20];
+            char text[kTableFieldMax + 20];
             const std::string expected = fixedExpected(precision, value);
             ASSERT_EQ(std::string(text, writeFixedField(text, value, precision, 14)),
                       std::string(expected.size() < 14 ? 14 - expected.size() : 0, ' ') + expected)
                 << value;
         }
         for (int precision : {1, 6, 8}) {
-            char text[kTableNumberMax + 20];
+            char text[kTableFieldMax + 20];
             ASSERT_EQ(std::string(text, writeScientificField(text, value + 0.0, precision, 18)),
                       printed("%18.*e", precision, value + 0.0))
                 << value;

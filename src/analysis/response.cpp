@@ -297,14 +297,6 @@ Complex reflection(const Complex& num, const Complex& den, double r) {
     return top / bottom;
 }
 
-// At port 1 with the load in place; an ideal source end reflects wholly.
-Complex portOneReflection(const Chain<Complex>& m, const Ladder& l) {
-    if (!l.source.isResistance()) return atSourceLikeCurrent(l.source) ? -1 : 1;
-    Complex v1, i1;
-    inputPerOutput(m, l.load, v1, i1);
-    return reflection(v1, i1, l.source.resistance);
-}
-
 // At port 2 looking back with the source in place.
 Complex portTwoReflection(const Chain<Complex>& m, const Ladder& l) {
     if (!l.load.isResistance()) return atLoadLikeOpen(l.load) ? -1 : 1;
@@ -353,8 +345,13 @@ int rescaleExponent(double largest);
 // alone), so k'/k is 0 and its division is left out.
 ResponsePoint pointOf(const Chain<Dual>& m, const Ladder& l, double hz, double gain, bool columnsOnly,
                       bool constantK = false) {
-    const Dual drive = drivePerOutput(m, l);
-    const Chain<Complex> values{m.a.v, m.b.v, m.c.v, m.d.v, m.k.v};
+    // drivePerOutput, keeping the port's voltage and current for s11
+    // at port 1 (the products' values are those of the chain's values).
+    Dual v1{}, i1{};
+    inputPerOutput(m, l.load, v1, i1);
+    const Dual drive = l.source.isResistance() ? v1 + product(number<Dual>(l.source.resistance, 0), i1)
+                       : atSourceLikeCurrent(l.source) ? i1
+                                                       : v1;
 
     ResponsePoint p;
     p.frequencyHz = hz;
@@ -362,8 +359,12 @@ ResponsePoint pointOf(const Chain<Dual>& m, const Ladder& l, double hz, double g
     p.s12 = p.s21;
     p.lossDb = cappedDb(std::abs(p.s21));
     const bool fromPortOne = l.source.isResistance() || !l.load.isResistance();
-    if (!columnsOnly || fromPortOne) p.s11 = finiteOr(portOneReflection(values, l), 1);
-    if (!columnsOnly || !fromPortOne) p.s22 = finiteOr(portTwoReflection(values, l), 1);
+    if (!columnsOnly || fromPortOne) {
+        const Complex s11 = !l.source.isResistance() ? Complex(atSourceLikeCurrent(l.source) ? -1 : 1)
+                                                     : reflection(v1.v, i1.v, l.source.resistance);
+        p.s11 = finiteOr(s11, 1);
+    }
+    if (!columnsOnly || !fromPortOne) p.s22 = finiteOr(portTwoReflection({m.a.v, m.b.v, m.c.v, m.d.v, m.k.v}, l), 1);
     p.returnLossDb = cappedDb(fromPortOne ? std::abs(p.s11) : std::abs(p.s22));
     if (p.s21 != Complex(0)) {
         p.phaseDeg = std::arg(p.s21) * (180 / std::numbers::pi);

@@ -128,7 +128,7 @@ struct RankSearch {
     uint32_t prefix = 0; // the digits found so far
 };
 
-// Finds the digit of each search in the merged counts of its prefix.
+// Finds a search's next digit in the merged counts of its prefix.
 void descend(RankSearch& search, const uint32_t* counts, size_t buckets) {
     uint64_t below = 0;
     for (size_t d = 0; d < buckets; ++d) {

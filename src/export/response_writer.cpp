@@ -39,20 +39,35 @@ std::string printed(const char* format, double value) {
 int frequencyDigits(const std::vector<double>& frequencies, int least, std::string* texts = nullptr,
                     std::vector<size_t>* ends = nullptr) {
     for (int digits = least; digits < 17; ++digits) {
-        double previous = -1;
+        // Each text read back above the one before (the first above -1).
+        // The texts round correctly, so a higher frequency never reads back
+        // lower, and at up to 15 digits two different texts read back as
+        // two different doubles: only a repeated text, a frequency not
+        // above the one before, or more digits need the reading.
         bool rising = true;
         if (texts) texts->clear(), ends->clear();
-        for (double f : frequencies) {
-            char text[kTableNumberMax];
-            const char* end = writeGeneral(text, f, digits);
-            double read = 0;
-            std::from_chars(text, end, read);
-            if (!(read > previous)) {
-                rising = false;
-                break;
+        char text[2][kTableNumberMax];
+        size_t size[2] = {0, 0};
+        double previousHz = 0;
+        for (size_t i = 0; i < frequencies.size(); ++i) {
+            const double f = frequencies[i];
+            char* const t = text[i % 2];
+            const char* const before = text[(i + 1) % 2];
+            size[i % 2] = static_cast<size_t>(writeGeneral(t, f, digits) - t);
+            const size_t n = size[i % 2], m = size[(i + 1) % 2];
+            const bool plainlyRising =
+                i > 0 && digits <= 15 && f > previousHz && !(n == m && std::memcmp(t, before, n) == 0);
+            if (!plainlyRising) {
+                double read = 0, previous = -1;
+                std::from_chars(t, t + n, read);
+                if (i > 0) std::from_chars(before, before + m, previous);
+                if (!(read > previous)) {
+                    rising = false;
+                    break;
+                }
             }
-            previous = read;
-            if (texts) texts->append(text, static_cast<size_t>(end - text)), ends->push_back(texts->size());
+            previousHz = f;
+            if (texts) texts->append(t, n), ends->push_back(texts->size());
         }
         if (rising) return digits;
     }
@@ -121,7 +136,7 @@ std::string responseTable(const Design& d, const SweepRequest& r) {
     const int digits = frequencyDigits(r.frequencies, 9, &frequencyTexts, &frequencyEnds);
     // A block of rows at a time: the columns of every variant, then their text.
     constexpr size_t kBlock = 512;
-    const size_t rowMax = (16 + kTableNumberMax) + variants * 4 * (18 + kTableNumberMax) + 1;
+    const size_t rowMax = (16 + kTableNumberMax) + variants * 4 * (18 + kTableFieldMax) + 1;
     std::vector<analysis::ResponseColumns> columns(variants * kBlock);
     std::vector<char> text(kBlock * rowMax);
     // Room for the rows and the figures after them, so that the text is not moved.

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace exports {
 
@@ -194,7 +195,7 @@ int digitCount(uint64_t n) {
 }
 
 // n's last `count` digits written backwards to end, two at a time.
-void writeDigitsBackwards(char* end, uint64_t whole, int count) {
+[[gnu::always_inline]] inline void writeDigitsBackwards(char* end, uint64_t whole, int count) {
     uint32_t n = static_cast<uint32_t>(whole);
     while (count >= 2) {
         const uint32_t pair = n % 100;
@@ -204,6 +205,19 @@ void writeDigitsBackwards(char* end, uint64_t whole, int count) {
         count -= 2;
     }
     if (count == 1) end[-1] = static_cast<char>('0' + n % 10);
+}
+
+// width - size spaces; up to 32 of them as one fixed-size store (the
+// buffer holds them: see the header).
+[[gnu::always_inline]] inline char* spaces(char* out, int size, int width) {
+    const int count = width - size;
+    if (count <= 0) return out;
+    if (count <= 32) {
+        std::memcpy(out, "                                ", 32);
+        return out + count;
+    }
+    for (int i = 0; i < count; ++i) *out++ = ' ';
+    return out;
 }
 
 char* padded(char* out, const char* text, const char* end, int width) {
@@ -221,7 +235,7 @@ char* writeFixedField(char* out, double value, int precision, int width) {
         const int digits = std::max(digitCount(n), precision + 1);
         const bool minus = value < 0 && n != 0;
         const int size = digits + (precision > 0 ? 1 : 0) + (minus ? 1 : 0);
-        for (int i = size; i < width; ++i) *out++ = ' ';
+        out = spaces(out, size, width);
         if (minus) *out++ = '-';
         char* end = out + digits + (precision > 0 ? 1 : 0);
         if (precision > 0) {
@@ -246,7 +260,7 @@ char* writeScientificField(char* out, double value, int precision, int width) {
         significant(std::fabs(value), precision + 1, n, e)) {
         const int exponentDigits = (e <= -100 || e >= 100) ? 3 : 2;
         const int size = (value < 0 ? 1 : 0) + precision + 2 + 2 + exponentDigits;
-        for (int i = size; i < width; ++i) *out++ = ' ';
+        out = spaces(out, size, width);
         if (value < 0) *out++ = '-';
         const uint64_t scale = kWholePow10[precision];
         *out++ = static_cast<char>('0' + n / scale);

@@ -22,7 +22,9 @@ char* writeScientific(char* out, double value, int precision);
 char* writeGeneral(char* out, double value, int precision);
 
 // The same right-aligned in a field of width columns (wider if the text
-// is longer): spaces, then the text.
+// is longer): spaces, then the text. out must have room for
+// kTableNumberMax + 32 bytes (the spaces are stored 32 at a time).
+inline constexpr size_t kTableFieldMax = kTableNumberMax + 32;
 char* writeFixedField(char* out, double value, int precision, int width);
 char* writeScientificField(char* out, double value, int precision, int width);
 
