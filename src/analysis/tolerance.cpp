@@ -164,7 +164,7 @@ MonteCarloResult runMonteCarlo(const ladder::Ladder& nominal, const MonteCarloRe
     // Trials are handed out in chunks as threads come for them, so that a
     // thread slowed by other work on its core holds no one up; trial i is
     // the same wherever it runs.
-    const uint64_t chunk = std::clamp<uint64_t>(trials / (uint64_t{threads} * 64), 1, 1024);
+    const uint64_t chunk = std::clamp<uint64_t>(trials / (uint64_t{threads} * 64), 1, 256);
     alignas(64) std::atomic<uint64_t> next{0};
     std::atomic<bool> failed{false};
     auto block = [&](unsigned t) {
