@@ -65,12 +65,25 @@ find_path(QD_INCLUDE_DIR qd/dd_real.h)
 if(NOT QD_LIBRARY OR NOT QD_INCLUDE_DIR)
   lcladder_missing(lcladder_program_missing libqd-dev)
 endif()
+# The web page's server (lcladder-serve): cpp-httplib, Debian's build of it
+# as a shared library with the compile definitions it was built with.
+find_path(LCLADDER_HTTPLIB_INCLUDE httplib.h)
+find_library(LCLADDER_HTTPLIB_LIBRARY cpp-httplib)
+set(lcladder_httplib_version "")
+if(LCLADDER_HTTPLIB_INCLUDE)
+  # The header must be cpp-httplib's own, not an empty or foreign file.
+  file(STRINGS ${LCLADDER_HTTPLIB_INCLUDE}/httplib.h lcladder_httplib_version REGEX "define CPPHTTPLIB_VERSION"
+       LIMIT_COUNT 1)
+endif()
+if(NOT LCLADDER_HTTPLIB_INCLUDE OR NOT LCLADDER_HTTPLIB_LIBRARY OR NOT lcladder_httplib_version)
+  lcladder_missing(lcladder_program_missing libcpp-httplib-dev)
+endif()
 if(lcladder_program_missing)
   list(JOIN lcladder_program_missing " " packages)
   message(FATAL_ERROR "lcladder cannot be built: missing ${packages}\n"
                       "On Debian: apt-get install ${packages}\n"
                       "(all the program needs: apt-get install cmake g++ make libncurses-dev libcli11-dev "
-                      "nlohmann-json3-dev libboost-dev libnlopt-cxx-dev libqd-dev)")
+                      "nlohmann-json3-dev libboost-dev libnlopt-cxx-dev libqd-dev libcpp-httplib-dev)")
 endif()
 
 # The tests: GoogleTest, and the outside judges they run (a terminal

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "cli/serve_launch.h"
 #include "console/file_printer.h"
 #include "console/front_end.h"
 #include "console/session.h"
@@ -50,6 +51,7 @@ int runArguments(int argc, char** argv) {
 
 int main(int argc, char** argv) try {
     prepareProcess();
+    if (argc > 1 && std::string(argv[1]) == "serve") return launchServer(argc, argv);
     if (argc > 1) return runArguments(argc, argv);
     return runDialogue();
 } catch (const std::bad_alloc&) {

@@ -111,6 +111,7 @@ TEST(ConfigureChecks, FilesThatAreNotThereAreMissedAsTheirPackages) {
         std::set<std::string> packages;
     } cases[] = {
         {{"/usr/include/boost"}, "", {"libboost-dev"}},
+        {{"/usr/include/httplib.h"}, "", {"libcpp-httplib-dev"}},
         {{"/usr/include/gtest", "/usr/bin/ngspice", "/usr/lib/python3/dist-packages/skrf"},
          "-DLCLADDER_REQUIRE_TESTS=ON", {"libgtest-dev", "ngspice", "python3-scikit-rf"}},
     };

@@ -25,7 +25,8 @@ constexpr const char* kDescription =
     "Without arguments: the interactive calculator, full screen in a terminal and line by line in a pipe;\n"
     "printed blocks go to the printer named by LCLADDER_PRINTER (default /dev/lp0).\n"
     "lcladder design OPTIONS: one design without questions, as text, json, csv or a SPICE netlist, or its\n"
-    "response as a table, a terminal plot, an SVG picture or a Touchstone file.";
+    "response as a table, a terminal plot, an SVG picture or a Touchstone file.\n"
+    "lcladder serve [--port N] [--bind ADDRESS] [--open]: the design command as a web page on this machine.";
 
 constexpr const char* kFooter = "See lcladder(1) (`man lcladder`) for the dialogue, the formats and the exit status.";
 
