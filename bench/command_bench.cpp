@@ -7,7 +7,7 @@
 #include <array>
 
 #include "cli/batch_command.h"
-#include "cli/closed_form_design.h"
+#include "design/closed_form_design.h"
 #include "export/json_writer.h"
 
 namespace {

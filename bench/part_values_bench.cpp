@@ -3,10 +3,12 @@
 // ladder on 1 to 8 threads.
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 #include "analysis/retune.h"
 #include "analysis/tolerance.h"
 #include "analysis/trial_figures.h"
-#include "cli/closed_form_design.h"
+#include "design/closed_form_design.h"
 
 namespace {
 
@@ -45,9 +47,14 @@ void BM_MonteCarlo100kOrder7(benchmark::State& state) {
     mc.trials = 100000;
     mc.threads = static_cast<unsigned>(state.range(0));
     mc.figureCount = 4;
-    mc.evaluate = [&r](const ladder::Ladder& l, double* f) {
-        const analysis::KeyFigures k = analysis::trialFigures(l, r);
-        f[0] = k.lossAtFcDb, f[1] = k.f3dbHz, f[2] = k.rippleDb, f[3] = k.minReturnLossDb;
+    // As the design command runs it: a meter per thread over samples made once.
+    const analysis::TrialSamples samples(r);
+    mc.evaluatorFor = [&samples](const ladder::Ladder& trial) -> analysis::MonteCarloRequest::TrialFunction {
+        auto meter = std::make_shared<analysis::TrialMeter>(samples, trial);
+        return [meter](double* f) {
+            const analysis::KeyFigures k = meter->measure();
+            f[0] = k.lossAtFcDb, f[1] = k.f3dbHz, f[2] = k.rippleDb, f[3] = k.minReturnLossDb;
+        };
     };
     mc.meets = [](const double* f) { return f[2] <= 0.15; };
     for (auto _ : state) {

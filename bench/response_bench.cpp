@@ -2,13 +2,15 @@
 // frequencies, the whole response (S-parameters and group delay), the loss
 // alone and the power ratios of the search probe, lossless and lossy; and
 // the key figures of one variant: low-pass of order 5 and 12, lossless and
-// with Q = 50 parts, and a band-pass of order 6.
+// with Q = 50 parts, and a band-pass of order 6; the response table of an
+// order-12 design at 100,000 frequencies.
 #include <benchmark/benchmark.h>
 
 #include "analysis/response.h"
 #include "analysis/sweep.h"
-#include "cli/band_design.h"
-#include "cli/closed_form_design.h"
+#include "design/band_design.h"
+#include "design/closed_form_design.h"
+#include "export/response_writer.h"
 
 namespace {
 
@@ -83,5 +85,25 @@ void BM_KeyFiguresBandPassOrder6(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(analysis::keyFigures(l, request, q).f3dbHz);
 }
 BENCHMARK(BM_KeyFiguresBandPassOrder6)->Arg(0)->Arg(50);
+
+// The response table of both variants of a Chebyshev N = 12 low-pass (0.1 dB,
+// 50 ohm ends) at 100,000 log-spaced frequencies, the text included.
+void BM_ResponseTable12thOrder100kPoints(benchmark::State& state) {
+    DesignAnswers a;
+    a.N = 12;
+    a.Am = 0.1f;
+    a.termination = Doubly;
+    a.RS = 50;
+    a.RL = 50;
+    a.Fc = 1e6f;
+    const ladder::Design d = std::get<ladder::Design>(designClosedForm(a));
+    exports::SweepRequest r;
+    r.frequencies = analysis::sweepFrequencies(1e5, 1e7, 100000, false);
+    r.figures.filter = ladder::FilterKind::LowPass;
+    r.figures.fcHz = 1e6;
+    for (auto _ : state) benchmark::DoNotOptimize(exports::responseTable(d, r).size());
+    state.SetItemsProcessed(state.iterations() * 100000);
+}
+BENCHMARK(BM_ResponseTable12thOrder100kPoints)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -3,7 +3,7 @@
 // variant as a KiCad and as an LTspice schematic.
 #include <benchmark/benchmark.h>
 
-#include "cli/closed_form_design.h"
+#include "design/closed_form_design.h"
 #include "export/kicad_schematic.h"
 #include "export/ltspice_schematic.h"
 #include "export/schematic_svg.h"

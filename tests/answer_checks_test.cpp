@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "dialogue/answer_checks.h"
+#include "design/answer_checks.h"
 #include "record/design_record.h"
 
 namespace {

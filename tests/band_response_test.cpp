@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "analysis/response.h"
-#include "cli/band_design.h"
-#include "cli/closed_form_design.h"
+#include "design/band_design.h"
+#include "design/closed_form_design.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "console/printer_device.h"
 #include "console/virtual_screen.h"
 #include "record/design_record.h"
-#include "dialogue/design_pass.h"
+#include "design/design_pass.h"
 
 #include <stdexcept>
 #include <string>

@@ -13,9 +13,9 @@
 
 #include "analysis/band_variable.h"
 #include "analysis/response.h"
-#include "cli/band_design.h"
-#include "cli/closed_form_design.h"
-#include "cli/engine_design.h"
+#include "design/band_design.h"
+#include "design/closed_form_design.h"
+#include "design/engine_design.h"
 #include "ladder_response.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "analysis/response.h"
-#include "cli/closed_form_design.h"
+#include "design/closed_form_design.h"
 #include "cli/command_line.h"
 #include "console/virtual_screen.h"
 #include "in_process_design.h"

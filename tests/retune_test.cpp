@@ -7,7 +7,7 @@
 
 #include "analysis/retune.h"
 #include "band_ladder.h"
-#include "cli/closed_form_design.h"
+#include "design/closed_form_design.h"
 
 using namespace analysis;
 using ladder::Network;

@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "analysis/response.h"
-#include "cli/closed_form_design.h"
+#include "design/closed_form_design.h"
 #include "export/spice_writer.h"
 #include "ladder/frequency_transform.h"
 #include "outside_judge.h"

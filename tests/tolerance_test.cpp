@@ -3,7 +3,11 @@
 // against closed forms and scipy, and results that depend on the seed only.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
+#include <cfloat>
 #include <cmath>
+#include <stdexcept>
 
 #include "analysis/split_mix.h"
 #include "analysis/tolerance.h"
@@ -204,4 +208,95 @@ TEST(MonteCarlo, TheSeedAloneDecidesTheResult) {
     // More threads than trials, and a single trial.
     const MonteCarloResult single = runMonteCarlo(l, syntheticRequest(1, 8));
     EXPECT_EQ(single.percentiles[0][0], single.percentiles[0][2]);
+}
+
+namespace {
+
+// Figures of awkward distributions, each from the first part's draw u in
+// [-1, 1): ties, signs, zeros of both signs, values at the float range's
+// ends and values that share every leading bit but the last few.
+struct FigureShape {
+    const char* name;
+    double (*of)(double u);
+};
+
+const FigureShape kShapes[] = {
+    {"uniform", [](double u) { return u; }},
+    {"few distinct values", [](double u) { return std::floor(u * 3); }},
+    {"one value", [](double) { return 7.25; }},
+    {"zeros of both signs and negatives", [](double u) { return u < 0 ? -0.0 : (u < 0.5 ? 0.0 : -u); }},
+    {"the last bits only", [](double u) { return 1 + std::ldexp(std::floor((u + 1) * 8), -23); }},
+    {"range ends", [](double u) { return u < -0.5 ? -1e300 : (u > 0.5 ? 1e300 : 1e-40 * u); }},
+    {"not a number half the time", [](double u) { return u < 0 ? std::nan("") : u * 1e-30; }},
+    {"heavy tail", [](double u) { return 1 / (1.0000001 - u); }},
+};
+
+// What a trial's figures are, from the first part's relative deviation.
+double drawOf(const ladder::Ladder& l) { return partValues(l)[0] / 1e-6 - 1; }
+
+// The percentiles the plain way: every figure kept as the run keeps it (a
+// finite 32-bit real), sorted, and read off by the type-7 rule.
+std::array<double, 3> sortedPercentiles(const FigureShape& shape, uint64_t trials) {
+    PartScatter scatter(smallLadder(), Tolerances{1 - 1e-9, 0.1});
+    std::vector<float> kept;
+    for (uint64_t i = 0; i < trials; ++i) {
+        double f = shape.of(drawOf(scatter.scatter(42, i)) / (1 - 1e-9));
+        if (f != f) f = 0;
+        kept.push_back(static_cast<float>(std::clamp<double>(f, -FLT_MAX, FLT_MAX)));
+    }
+    std::sort(kept.begin(), kept.end());
+    return {quantileOfSorted(kept, 0.01), quantileOfSorted(kept, 0.5), quantileOfSorted(kept, 0.99)};
+}
+
+} // namespace
+
+// The run's selection against a sort, for every shape at once (one figure
+// each), on one and several threads, through both ways of giving the figures.
+TEST(MonteCarlo, PercentilesEqualThoseOfASortOfTheKeptFigures) {
+    const size_t shapes = std::size(kShapes);
+    for (uint64_t trials : {1u, 2u, 3u, 100u, 20001u}) {
+        MonteCarloRequest r;
+        r.tolerances = {1 - 1e-9, 0.1};
+        r.trials = trials;
+        r.seed = 42;
+        r.figureCount = shapes;
+        r.evaluate = [](const ladder::Ladder& l, double* f) {
+            const double u = drawOf(l) / (1 - 1e-9);
+            for (size_t k = 0; k < std::size(kShapes); ++k) f[k] = kShapes[k].of(u);
+        };
+        std::vector<std::array<double, 3>> expected;
+        for (const FigureShape& shape : kShapes) expected.push_back(sortedPercentiles(shape, trials));
+        for (unsigned threads : {1u, 5u, 16u}) {
+            r.threads = threads;
+            const MonteCarloResult got = runMonteCarlo(smallLadder(), r);
+            for (size_t k = 0; k < shapes; ++k)
+                for (int j = 0; j < 3; ++j)
+                    EXPECT_EQ(std::bit_cast<uint64_t>(got.percentiles[k][j] + 0.0),
+                              std::bit_cast<uint64_t>(expected[k][j] + 0.0))
+                        << kShapes[k].name << ", " << trials << " trials, " << threads << " threads, percentile " << j
+                        << ": " << got.percentiles[k][j] << " against " << expected[k][j];
+        }
+        // A figure function made once a thread gives the same.
+        MonteCarloRequest perThread = r;
+        perThread.evaluate = nullptr;
+        perThread.evaluatorFor = [](const ladder::Ladder& trial) -> MonteCarloRequest::TrialFunction {
+            return [&trial](double* f) {
+                const double u = drawOf(trial) / (1 - 1e-9);
+                for (size_t k = 0; k < std::size(kShapes); ++k) f[k] = kShapes[k].of(u);
+            };
+        };
+        perThread.threads = 3;
+        EXPECT_EQ(runMonteCarlo(smallLadder(), perThread).percentiles, expected) << trials << " trials";
+    }
+}
+
+// A failing figure function ends the run with its error, whichever thread it is on.
+TEST(MonteCarlo, AFailingTrialEndsTheRunWithItsError) {
+    for (unsigned threads : {1u, 4u}) {
+        MonteCarloRequest r = syntheticRequest(10000, threads);
+        r.evaluate = [](const ladder::Ladder& l, double*) {
+            if (drawOf(l) > 0.0999) throw std::runtime_error("trial failed");
+        };
+        EXPECT_THROW(runMonteCarlo(smallLadder(), r), std::runtime_error) << threads << " threads";
+    }
 }

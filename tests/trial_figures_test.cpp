@@ -5,13 +5,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 
 #include "analysis/response.h"
 #include "analysis/tolerance.h"
 #include "analysis/trial_figures.h"
 #include "band_ladder.h"
-#include "cli/closed_form_design.h"
+#include "design/closed_form_design.h"
 
 using namespace analysis;
 
@@ -117,4 +118,59 @@ TEST(TrialFigures, MonteCarloMedianRippleConverges) {
     EXPECT_NEAR(few / many, 1, 0.005) << few << " " << many;
     std::printf("median ripple: %.6f dB (10^4 trials), %.6f dB (10^5 trials)\n", few, many);
     EXPECT_GT(many, 0.05); // the tolerances do move the ripple
+}
+
+namespace {
+
+bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+void expectIdentical(const KeyFigures& a, const KeyFigures& b) {
+    EXPECT_TRUE(sameBits(a.lossAtFcDb, b.lossAtFcDb));
+    EXPECT_TRUE(sameBits(a.f3dbHz, b.f3dbHz));
+    EXPECT_TRUE(sameBits(a.rippleDb, b.rippleDb));
+    EXPECT_TRUE(sameBits(a.minReturnLossDb, b.minReturnLossDb));
+    ASSERT_EQ(a.attenuationAtStopDb.has_value(), b.attenuationAtStopDb.has_value());
+    if (a.attenuationAtStopDb) {
+        EXPECT_TRUE(sameBits(*a.attenuationAtStopDb, *b.attenuationAtStopDb));
+    }
+}
+
+} // namespace
+
+// A meter kept across trials (its ladder changed in place, as a Monte Carlo
+// thread does it) measures each trial exactly as a fresh measurement of a
+// copy of that trial's ladder; lossless and lossy, a low-pass, a band-pass
+// and a band-stop, singly and doubly terminated.
+TEST(TrialFigures, AMeterKeptAcrossTrialsMeasuresEachTrialAsAFreshOne) {
+    struct Case {
+        ladder::Ladder ladder;
+        FigureRequest request;
+    };
+    std::vector<Case> cases;
+    for (const DesignAnswers& a : {answers(LowPass, 7, 0.1f, Doubly), answers(LowPass, 5, 0.5f, Singly)}) {
+        const ladder::Design d = closedForm(a);
+        FigureRequest r;
+        r.filter = d.variants[0].filter;
+        r.fcHz = d.summary.fc;
+        r.stopHz = 2.5e6;
+        cases.push_back({d.variants[0], r});
+    }
+    for (ladder::FilterKind filter : {ladder::FilterKind::BandPass, ladder::FilterKind::BandStop}) {
+        FigureRequest r;
+        r.filter = filter;
+        r.fcHz = 10e6;
+        r.bandwidthHz = 2e6;
+        cases.push_back({butterworthBandOrder8(filter), r});
+    }
+    for (const Case& c : cases) {
+        for (const PartLosses& losses : {PartLosses{}, PartLosses{60, 200}}) {
+            const TrialSamples samples(c.request, losses);
+            PartScatter scatter(c.ladder, Tolerances{0.05, 0.05});
+            TrialMeter meter(samples, scatter.ladder());
+            for (uint64_t t = 0; t < 6; ++t) {
+                const ladder::Ladder copy = scatter.scatter(5, t);
+                expectIdentical(meter.measure(), trialFigures(copy, c.request, losses));
+            }
+        }
+    }
 }

@@ -1,6 +1,8 @@
 // The steps of making a design buildable, in order, for each variant.
 #include "analysis/buildable.h"
 
+#include <memory>
+
 #include "analysis/trial_figures.h"
 
 namespace analysis {
@@ -39,13 +41,17 @@ BuildReport buildDesign(ladder::Design& design, const BuildRequest& request, con
             mc.seed = request.seed;
             mc.threads = request.threads;
             mc.figureCount = report.figureNames.size();
-            mc.evaluate = [&figureRequest, &losses](const ladder::Ladder& l, double* f) {
-                const KeyFigures k = trialFigures(l, figureRequest, losses);
-                f[0] = k.lossAtFcDb;
-                f[1] = k.f3dbHz;
-                f[2] = k.rippleDb;
-                f[3] = k.minReturnLossDb;
-                if (k.attenuationAtStopDb) f[4] = *k.attenuationAtStopDb;
+            const TrialSamples samples(figureRequest, losses);
+            mc.evaluatorFor = [&samples](const ladder::Ladder& trial) -> MonteCarloRequest::TrialFunction {
+                auto meter = std::make_shared<TrialMeter>(samples, trial);
+                return [meter](double* f) {
+                    const KeyFigures k = meter->measure();
+                    f[0] = k.lossAtFcDb;
+                    f[1] = k.f3dbHz;
+                    f[2] = k.rippleDb;
+                    f[3] = k.minReturnLossDb;
+                    if (k.attenuationAtStopDb) f[4] = *k.attenuationAtStopDb;
+                };
             };
             if (request.anyCriterion()) {
                 mc.meets = [request](const double* f) {

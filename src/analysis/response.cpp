@@ -297,14 +297,6 @@ Complex reflection(const Complex& num, const Complex& den, double r) {
     return top / bottom;
 }
 
-// At port 1 with the load in place; an ideal source end reflects wholly.
-Complex portOneReflection(const Chain<Complex>& m, const Ladder& l) {
-    if (!l.source.isResistance()) return atSourceLikeCurrent(l.source) ? -1 : 1;
-    Complex v1, i1;
-    inputPerOutput(m, l.load, v1, i1);
-    return reflection(v1, i1, l.source.resistance);
-}
-
 // At port 2 looking back with the source in place.
 Complex portTwoReflection(const Chain<Complex>& m, const Ladder& l) {
     if (!l.load.isResistance()) return atLoadLikeOpen(l.load) ? -1 : 1;
@@ -345,32 +337,164 @@ double angularFrequency(double hz) {
     return std::isfinite(omega) ? std::max(omega, 1e-9) : 1e300;
 }
 
-ResponsePoint pointAt(const Ladder& l, double hz, const PartLosses& losses, double gain) {
-    const double omega = angularFrequency(hz);
-    const Chain<Dual> m = chainOf<Dual>(l, omega, losses);
-    const Dual drive = drivePerOutput(m, l);
-    const Chain<Complex> values{m.a.v, m.b.v, m.c.v, m.d.v, m.k.v};
+int rescaleExponent(double largest);
+
+// The point from the chain product (with derivatives) at hz; the table's
+// columns alone when columnsOnly, leaving out the S-parameters they do not need.
+// constantK: k is real and its derivative 0 (a product of one-part arms
+// alone), so k'/k is 0 and its division is left out.
+ResponsePoint pointOf(const Chain<Dual>& m, const Ladder& l, double hz, double gain, bool columnsOnly,
+                      bool constantK = false) {
+    // drivePerOutput, keeping the port's voltage and current for s11
+    // at port 1 (the products' values are those of the chain's values).
+    Dual v1{}, i1{};
+    inputPerOutput(m, l.load, v1, i1);
+    const Dual drive = l.source.isResistance() ? v1 + product(number<Dual>(l.source.resistance, 0), i1)
+                       : atSourceLikeCurrent(l.source) ? i1
+                                                       : v1;
 
     ResponsePoint p;
     p.frequencyHz = hz;
     p.s21 = drive.v == Complex(0) ? Complex(0) : finiteOr(gain * m.k.v / drive.v, 0);
     p.s12 = p.s21;
-    p.s11 = finiteOr(portOneReflection(values, l), 1);
-    p.s22 = finiteOr(portTwoReflection(values, l), 1);
     p.lossDb = cappedDb(std::abs(p.s21));
-    const double rl = l.source.isResistance() || !l.load.isResistance() ? std::abs(p.s11) : std::abs(p.s22);
-    p.returnLossDb = cappedDb(rl);
+    const bool fromPortOne = l.source.isResistance() || !l.load.isResistance();
+    if (!columnsOnly || fromPortOne) {
+        const Complex s11 = !l.source.isResistance() ? Complex(atSourceLikeCurrent(l.source) ? -1 : 1)
+                                                     : reflection(v1.v, i1.v, l.source.resistance);
+        p.s11 = finiteOr(s11, 1);
+    }
+    if (!columnsOnly || !fromPortOne) p.s22 = finiteOr(portTwoReflection({m.a.v, m.b.v, m.c.v, m.d.v, m.k.v}, l), 1);
+    p.returnLossDb = cappedDb(fromPortOne ? std::abs(p.s11) : std::abs(p.s22));
     if (p.s21 != Complex(0)) {
         p.phaseDeg = std::arg(p.s21) * (180 / std::numbers::pi);
         if (p.phaseDeg <= -180) p.phaseDeg += 360;
         // d ln s21 / dw = k'/k - drive'/drive; the delay is minus its imaginary part.
-        const double delay = -(m.k.d / m.k.v - drive.d / drive.v).imag();
+        const double delay =
+            constantK ? -(0.0 - (drive.d / drive.v).imag()) : -(m.k.d / m.k.v - drive.d / drive.v).imag();
         p.groupDelayS = std::isfinite(delay) ? delay : 0;
     }
     return p;
 }
 
+ResponsePoint pointAt(const Ladder& l, double hz, const PartLosses& losses, double gain, bool columnsOnly = false) {
+    return pointOf(chainOf<Dual>(l, angularFrequency(hz), losses), l, hz, gain, columnsOnly);
+}
+
+// An arm of one part, for the table's lossless product: its value, and
+// whether it enters as a reciprocal (a series capacitor, a shunt inductor).
+struct PlainPart {
+    bool series, inverted;
+    double value;
+};
+
+// The chain product with derivatives of a lossless ladder of one-part arms
+// at lane frequencies side by side, in real numbers: chainOf<Dual> makes A
+// and D (and their derivatives) real and B and C imaginary, and these are
+// its operations on the parts that are not zero, in its order, so the
+// values are its values. False where an arm leaves the plain form there
+// (chainOf then takes the ratio form): that frequency takes chainOf.
+template <size_t Lanes>
+void plainChains(const std::vector<PlainPart>& parts, const double* omega, Chain<Dual>* out, bool* plain) {
+    double a[Lanes], b[Lanes], c[Lanes], d[Lanes], k[Lanes], ad[Lanes], bd[Lanes], cd[Lanes], dd[Lanes], kd[Lanes];
+    for (size_t j = 0; j < Lanes; ++j) {
+        a[j] = 1, b[j] = 0, c[j] = 0, d[j] = 1, k[j] = 1;
+        ad[j] = 0, bd[j] = 0, cd[j] = 0, dd[j] = 0, kd[j] = 0;
+        plain[j] = true;
+    }
+    const size_t count = parts.size();
+    for (size_t i = 0; i < count; ++i) {
+        const PlainPart& part = parts[i];
+        // The immittance jx and its derivative jx' (plainArm's value).
+        double x[Lanes], xd[Lanes];
+        for (size_t j = 0; j < Lanes; ++j) x[j] = omega[j] * part.value, xd[j] = part.value;
+        if (part.inverted) {
+            for (size_t j = 0; j < Lanes; ++j) {
+                const double size = x[j] * x[j], v = -x[j] / size;
+                xd[j] = xd[j] * (v * v);
+                x[j] = v;
+            }
+        }
+        for (size_t j = 0; j < Lanes; ++j) {
+            // Below 2^100 also says finite (a NaN compares false).
+            const double size = std::max(std::fabs(x[j]), std::fabs(xd[j]));
+            plain[j] = plain[j] & (size < 0x1p100);
+        }
+        if (part.series) { // times [[1, jx], [0, 1]]
+            for (size_t j = 0; j < Lanes; ++j) {
+                bd[j] = (a[j] * xd[j] + ad[j] * x[j]) + bd[j];
+                b[j] = a[j] * x[j] + b[j];
+                dd[j] = (-(c[j] * xd[j]) + -(cd[j] * x[j])) + dd[j];
+                d[j] = -(c[j] * x[j]) + d[j];
+            }
+        } else {           // times [[1, 0], [jx, 1]]
+            for (size_t j = 0; j < Lanes; ++j) {
+                ad[j] = ad[j] + (-(b[j] * xd[j]) + -(bd[j] * x[j]));
+                a[j] = a[j] + -(b[j] * x[j]);
+                cd[j] = cd[j] + (d[j] * xd[j] + dd[j] * x[j]);
+                c[j] = c[j] + d[j] * x[j];
+            }
+        }
+        if ((i + 1) % 4 == 0 || i + 1 == count) {
+            for (size_t j = 0; j < Lanes; ++j) {
+                const double largest = std::max(
+                    std::max(std::max(std::max(std::fabs(a[j]), std::fabs(ad[j])), std::max(std::fabs(b[j]), std::fabs(bd[j]))),
+                             std::max(std::max(std::fabs(c[j]), std::fabs(cd[j])), std::max(std::fabs(d[j]), std::fabs(dd[j])))),
+                    std::max(std::fabs(k[j]), std::fabs(kd[j])));
+                if (const int e = rescaleExponent(largest)) {
+                    a[j] = std::ldexp(a[j], -e), b[j] = std::ldexp(b[j], -e), c[j] = std::ldexp(c[j], -e);
+                    d[j] = std::ldexp(d[j], -e), k[j] = std::ldexp(k[j], -e);
+                    ad[j] = std::ldexp(ad[j], -e), bd[j] = std::ldexp(bd[j], -e), cd[j] = std::ldexp(cd[j], -e);
+                    dd[j] = std::ldexp(dd[j], -e), kd[j] = std::ldexp(kd[j], -e);
+                }
+            }
+        }
+    }
+    for (size_t j = 0; j < Lanes; ++j) {
+        out[j] = {{Complex(a[j], 0), Complex(ad[j], 0)},
+                  {Complex(0, b[j]), Complex(0, bd[j])},
+                  {Complex(0, c[j]), Complex(0, cd[j])},
+                  {Complex(d[j], 0), Complex(dd[j], 0)},
+                  {Complex(k[j], 0), Complex(kd[j], 0)}};
+    }
+}
+
 } // namespace
+
+void responseColumns(const Ladder& l, const double* frequenciesHz, size_t count, const PartLosses& losses,
+                     ResponseColumns* out) {
+    const double gain = transferGain(l);
+    const auto put = [&](size_t i, const ResponsePoint& p) {
+        out[i] = {p.lossDb, p.returnLossDb, p.phaseDeg, p.groupDelayS};
+    };
+    std::vector<PlainPart> parts;
+    bool plain = losses.inductorQ == 0 && losses.capacitorQ == 0;
+    for (const Arm& arm : l.arms) {
+        const Network& n = arm.network;
+        if (!plain || !n.isPart() || !(n.value > 0) || !std::isfinite(n.value)) {
+            plain = false;
+            break;
+        }
+        const bool series = arm.placement == Placement::Series;
+        parts.push_back({series, (n.kind == PartKind::Inductor) != series, n.value});
+    }
+    size_t i = 0;
+    if (plain) {
+        constexpr size_t kLanes = 4;
+        for (; i + kLanes <= count; i += kLanes) {
+            double omega[kLanes];
+            for (size_t j = 0; j < kLanes; ++j) omega[j] = angularFrequency(frequenciesHz[i + j]);
+            Chain<Dual> m[kLanes];
+            bool fine[kLanes];
+            plainChains<kLanes>(parts, omega, m, fine);
+            for (size_t j = 0; j < kLanes; ++j) {
+                const double hz = frequenciesHz[i + j];
+                put(i + j, fine[j] ? pointOf(m[j], l, hz, gain, true, true) : pointAt(l, hz, losses, gain, true));
+            }
+        }
+    }
+    for (; i < count; ++i) put(i, pointAt(l, frequenciesHz[i], losses, gain, true));
+}
 
 std::vector<ResponsePoint> ladderResponse(const Ladder& l, const std::vector<double>& frequenciesHz,
                                           const PartLosses& losses) {
@@ -451,7 +575,8 @@ PowerRatios powersOf(const Chain<Complex>& m, const Ladder& l, double gain) {
 // |S21|^2 and the resistive end's |S11|^2 of a lossless chain product at
 // jw: A, D real, B and C imaginary (b and c their imaginary parts), all in
 // real arithmetic. The ports' voltages and currents are (real, imaginary).
-PowerRatios losslessPowers(double a, double b, double c, double d, double k, const Ladder& l, double gain) {
+PowerRatios losslessPowers(double a, double b, double c, double d, double k, const Ladder& l, double gain,
+                           bool reflection = true) {
     double vr = 0, vi = 0, ir = 0, ii = 0; // per unit of the output quantity
     if (l.load.isResistance()) {
         const double rl = l.load.resistance;
@@ -474,6 +599,7 @@ PowerRatios losslessPowers(double a, double b, double c, double d, double k, con
         const double transmitted = gain * gain * (k * k) / drivePower;
         p.transmitted = std::isfinite(transmitted) ? transmitted : 0;
     }
+    if (!reflection) return p;
     // The resistive end's reflection; an ideal pair of ends reflects wholly.
     double num = 0, den = 0;
     if (l.source.isResistance()) {
@@ -502,9 +628,7 @@ PowerRatios losslessPowers(double a, double b, double c, double d, double k, con
 // rescales as it goes.
 template <size_t Lanes, typename Steps>
 void powersOfSteps(const Steps& steps, const Ladder& l, const PartLosses& losses, bool lossless, double gain,
-                   const double* omega, PowerRatios* out) {
-    double inverseOmega[Lanes];
-    for (size_t j = 0; j < Lanes; ++j) inverseOmega[j] = 1 / omega[j];
+                   const double* omega, const double* inverseOmega, PowerRatios* out, bool reflection = true) {
     const size_t count = steps.size();
     if (lossless) {
         double a[Lanes], b[Lanes], c[Lanes], d[Lanes], k[Lanes]; // B and C as their imaginary parts
@@ -541,10 +665,10 @@ void powersOfSteps(const Steps& steps, const Ladder& l, const PartLosses& losses
         }
         for (size_t j = 0; j < Lanes; ++j) {
             if (std::isfinite(a[j] + b[j] + c[j] + d[j] + k[j])) {
-                out[j] = losslessPowers(a[j], b[j], c[j], d[j], k[j], l, gain);
+                out[j] = losslessPowers(a[j], b[j], c[j], d[j], k[j], l, gain, reflection);
             } else {
                 const Chain<Complex> m = losslessChainOf(l, omega[j]);
-                out[j] = losslessPowers(m.a.real(), m.b.imag(), m.c.imag(), m.d.real(), m.k.real(), l, gain);
+                out[j] = losslessPowers(m.a.real(), m.b.imag(), m.c.imag(), m.d.real(), m.k.real(), l, gain, reflection);
             }
         }
         return;
@@ -595,7 +719,7 @@ void powersOfSteps(const Steps& steps, const Ladder& l, const PartLosses& losses
 
 // One lossless product, its values kept in registers.
 template <typename Steps>
-PowerRatios losslessPowersAt(const Steps& steps, const Ladder& l, double gain, double omega) {
+PowerRatios losslessPowersAt(const Steps& steps, const Ladder& l, double gain, double omega, bool reflection = true) {
     const double inverseOmega = 1 / omega;
     double a = 1, b = 0, c = 0, d = 1, k = 1;
     const size_t count = steps.size();
@@ -624,9 +748,9 @@ PowerRatios losslessPowersAt(const Steps& steps, const Ladder& l, double gain, d
             }
         }
     }
-    if (std::isfinite(a + b + c + d + k)) return losslessPowers(a, b, c, d, k, l, gain);
+    if (std::isfinite(a + b + c + d + k)) return losslessPowers(a, b, c, d, k, l, gain, reflection);
     const Chain<Complex> m = losslessChainOf(l, omega);
-    return losslessPowers(m.a.real(), m.b.imag(), m.c.imag(), m.d.real(), m.k.real(), l, gain);
+    return losslessPowers(m.a.real(), m.b.imag(), m.c.imag(), m.d.real(), m.k.real(), l, gain, reflection);
 }
 
 // One product with constant-Q parts, its values kept in registers.
@@ -674,9 +798,15 @@ PowerRatios lossyPowersAt(const Steps& steps, const Ladder& l, const PartLosses&
 } // namespace
 
 ResponseProbe::ResponseProbe(const Ladder& l, const PartLosses& losses)
-    : ladder_(l), losses_(losses), lossless_(losses.inductorQ == 0 && losses.capacitorQ == 0),
-      gain_(transferGain(l)) {
+    : ladder_(l), losses_(losses), lossless_(losses.inductorQ == 0 && losses.capacitorQ == 0), gain_(0) {
     steps_.reserve(l.arms.size());
+    refresh();
+}
+
+void ResponseProbe::refresh() {
+    const Ladder& l = ladder_;
+    gain_ = transferGain(l);
+    steps_.clear();
     for (const Arm& arm : l.arms) {
         Step step;
         step.series = arm.placement == Placement::Series;
@@ -689,9 +819,9 @@ ResponseProbe::ResponseProbe(const Ladder& l, const PartLosses& losses)
         step.inverted = impedance != step.series;
         bool plain = true;
         if (n.isPart()) {
-            plain = addPart(n, impedance, losses, step.p, step.q);
+            plain = addPart(n, impedance, losses_, step.p, step.q);
         } else {
-            for (const Network& part : n.parts) plain = plain && addPart(part, impedance, losses, step.p, step.q);
+            for (const Network& part : n.parts) plain = plain && addPart(part, impedance, losses_, step.p, step.q);
         }
         step.general = !plain;
         steps_.push_back(step);
@@ -705,17 +835,42 @@ PowerRatios ResponseProbe::at(double frequencyHz) const {
 }
 
 void ResponseProbe::at(const double* frequenciesHz, PowerRatios* out, size_t count) const {
-    constexpr size_t kLanes = 4;
     size_t i = 0;
     for (; i + kLanes <= count; i += kLanes) {
-        double omega[kLanes];
+        double omega[kLanes], inverseOmega[kLanes];
         for (size_t j = 0; j < kLanes; ++j) omega[j] = angularFrequency(frequenciesHz[i + j]);
-        powersOfSteps<kLanes>(steps_, ladder_, losses_, lossless_, gain_, omega, out + i);
+        for (size_t j = 0; j < kLanes; ++j) inverseOmega[j] = 1 / omega[j];
+        powersOfSteps<kLanes>(steps_, ladder_, losses_, lossless_, gain_, omega, inverseOmega, out + i);
     }
     for (; i < count; ++i) out[i] = at(frequenciesHz[i]);
 }
 
-double ResponseProbe::lossDb(double frequencyHz) const { return powerRatioDb(at(frequencyHz).transmitted); }
+void ResponseProbe::at(const FrequencyTerms& terms, PowerRatios* out, bool reflection) const {
+    // A lane's product is the one the single path makes: the same
+    // operations in the same order, so padding changes no value.
+    PowerRatios group[kLanes];
+    for (size_t i = 0; i < terms.count_; i += kLanes) {
+        PowerRatios* target = i + kLanes <= terms.count_ ? out + i : group;
+        powersOfSteps<kLanes>(steps_, ladder_, losses_, lossless_, gain_, terms.omega_.data() + i,
+                              terms.inverseOmega_.data() + i, target, reflection);
+        if (target == group)
+            for (size_t j = 0; i + j < terms.count_; ++j) out[i + j] = group[j];
+    }
+}
+
+FrequencyTerms::FrequencyTerms(const std::vector<double>& frequenciesHz) : count_(frequenciesHz.size()) {
+    const size_t lanes = ResponseProbe::kLanes, padded = (count_ + lanes - 1) / lanes * lanes;
+    omega_.reserve(padded);
+    for (double hz : frequenciesHz) omega_.push_back(angularFrequency(hz));
+    while (omega_.size() < padded) omega_.push_back(omega_.back());
+    for (double w : omega_) inverseOmega_.push_back(1 / w);
+}
+
+double ResponseProbe::lossDb(double frequencyHz) const {
+    if (!lossless_) return powerRatioDb(at(frequencyHz).transmitted);
+    // The transmission alone: the reflection's products and division left out.
+    return powerRatioDb(losslessPowersAt(steps_, ladder_, gain_, angularFrequency(frequencyHz), false).transmitted);
+}
 
 double powerRatioDb(double ratio) {
     if (!(ratio > 0) || !std::isfinite(ratio)) return kMaxLossDb;

@@ -52,6 +52,15 @@ struct ResponsePoint {
 std::vector<ResponsePoint> ladderResponse(const ladder::Ladder& ladder, const std::vector<double>& frequenciesHz,
                                           const PartLosses& losses = {});
 
+// The loss, return loss, phase and group delay of ladderResponse, the same
+// values, without the S-parameters and the vector of points: what a table
+// of the response shows, at count frequencies into out.
+struct ResponseColumns {
+    double lossDb = 0, returnLossDb = 0, phaseDeg = 0, groupDelayS = 0;
+};
+void responseColumns(const ladder::Ladder& ladder, const double* frequenciesHz, size_t count,
+                     const PartLosses& losses, ResponseColumns* out);
+
 // The loss alone at one frequency, the fast path for searches (standard values, Monte Carlo).
 double ladderLossDb(const ladder::Ladder& ladder, double frequencyHz, const PartLosses& losses = {});
 
@@ -66,14 +75,39 @@ struct PowerRatios {
     double reflected = 1;
 };
 
+// The terms of a set of frequencies that depend on the frequency alone
+// (w and 1/w), for a probe that visits the same frequencies again and again
+// with other part values, as a Monte Carlo run's samples do.
+class FrequencyTerms {
+public:
+    FrequencyTerms() = default;
+    explicit FrequencyTerms(const std::vector<double>& frequenciesHz);
+    size_t size() const { return count_; }
+
+private:
+    friend class ResponseProbe;
+    size_t count_ = 0;
+    // Padded with copies of the last frequency to whole groups of lanes.
+    std::vector<double> omega_, inverseOmega_;
+};
+
 class ResponseProbe {
 public:
     // The probe refers to the ladder: it must outlive the probe.
     ResponseProbe(const ladder::Ladder& ladder, const PartLosses& losses = {});
+    // Takes the ladder's part values anew (the ladder changed in place, its
+    // arms and parts the same), allocating nothing.
+    void refresh();
     PowerRatios at(double frequencyHz) const;
     // The same at count frequencies, several side by side.
     void at(const double* frequenciesHz, PowerRatios* out, size_t count) const;
+    // The same at the frequencies of terms; out holds terms.size() values
+    // (without reflection: the reflected power of a lossless ladder left at
+    // its cap, 1).
+    void at(const FrequencyTerms& terms, PowerRatios* out, bool reflection = true) const;
     double lossDb(double frequencyHz) const;
+
+    static constexpr size_t kLanes = 4;
 
 private:
     // An arm as its immittance (an impedance in series, an admittance

@@ -47,6 +47,12 @@ struct MonteCarloRequest {
     // The figures of one ladder, figureCount of them; called from several
     // threads at once, each with its own ladder and figures.
     std::function<void(const ladder::Ladder&, double* figures)> evaluate;
+    // Instead of evaluate: made once on each thread for the ladder that
+    // thread scatters (the same object every trial, its part values changed
+    // in place), the figures of that ladder each trial, so that what a
+    // thread can keep from trial to trial is made once.
+    using TrialFunction = std::function<void(double* figures)>;
+    std::function<TrialFunction(const ladder::Ladder& trial)> evaluatorFor;
     // Whether a trial's figures meet the requirement; empty: no yield.
     std::function<bool(const double* figures)> meets;
 };

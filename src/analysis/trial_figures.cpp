@@ -18,7 +18,7 @@ using namespace ladder;
 
 namespace {
 
-constexpr int kSamples = 33;
+constexpr int kSamples = kTrialSamples;
 constexpr double kHalfPi = std::numbers::pi / 2;
 
 double phiAt(int i) { return kHalfPi * i / (kSamples - 1); }
@@ -70,11 +70,33 @@ template <typename F> Extreme refinedMaximum(const F& f, const std::array<double
 
 } // namespace
 
+TrialSamples::TrialSamples(const FigureRequest& r, const PartLosses& losses) : request_(r), losses_(losses) {
+    for (int i = 0; i < kSamples; ++i) sines_[i] = std::sin(phiAt(i));
+    for (bool upper : {true, false}) {
+        if (!upper && !hasTwoBranches(r.filter)) break;
+        std::vector<double> frequencies(kSamples);
+        for (int i = 0; i < kSamples; ++i) frequencies[i] = frequencyAtVariable(r, sines_[i], upper);
+        terms_[upper ? 0 : 1] = FrequencyTerms(frequencies);
+    }
+}
+
+TrialMeter::TrialMeter(const TrialSamples& samples, const Ladder& l)
+    : samples_(samples), ladder_(l), probe_(l, samples.losses()) {}
+
 KeyFigures trialFigures(const Ladder& l, const FigureRequest& r, const PartLosses& losses) {
+    const TrialSamples samples(r, losses);
+    return TrialMeter(samples, l).measure();
+}
+
+KeyFigures TrialMeter::measure() {
+    const Ladder& l = ladder_;
+    const FigureRequest& r = samples_.request_;
+    const PartLosses& losses = samples_.losses_;
+    probe_.refresh();
+    const ResponseProbe& probe = probe_;
     KeyFigures k;
     k.lossAtFcDb = lossAtCentreDb(l, r, losses);
     if (r.stopHz) k.attenuationAtStopDb = ladderLossDb(l, *r.stopHz, losses);
-    const ResponseProbe probe(l, losses);
     const bool fromLoss = l.source.isResistance() && l.load.isResistance() && losses.inductorQ == 0 &&
                           losses.capacitorQ == 0;
 
@@ -83,7 +105,9 @@ KeyFigures trialFigures(const Ladder& l, const FigureRequest& r, const PartLosse
     // The 3 dB point is sought on the first branch, as the key figures do:
     // the upper one of a band-pass, the lower one of a band-stop.
     const bool searchUpper = r.filter != FilterKind::BandStop;
-    std::vector<Extreme> peaks; // of the searched branch, outwards
+    // The peaks of the searched branch, outwards: at most one a sample.
+    std::array<Extreme, kSamples> peaks;
+    size_t peakCount = 0;
     // A band-pass's centre is a maximum only if the loss falls away from it
     // on both branches (upper, lower).
     const bool joined = r.filter == FilterKind::BandPass;
@@ -96,10 +120,8 @@ KeyFigures trialFigures(const Ladder& l, const FigureRequest& r, const PartLosse
         const auto minusLoss = [&](double phi) { return -loss(phi); };
         const auto minusReturnLoss = [&](double phi) { return -powerRatioDb(probe.at(frequency(phi)).reflected); };
         std::array<double, kSamples> lossAt{}, minusLossAt{}, minusReturnAt{};
-        std::array<double, kSamples> frequencies{};
         std::array<PowerRatios, kSamples> power{};
-        for (int i = 0; i < kSamples; ++i) frequencies[i] = frequency(phiAt(i));
-        probe.at(frequencies.data(), power.data(), kSamples);
+        probe.at(samples_.terms_[upper ? 0 : 1], power.data(), !fromLoss);
         for (int i = 0; i < kSamples; ++i) {
             lossAt[i] = powerRatioDb(power[i].transmitted);
             if (!fromLoss) minusReturnAt[i] = -powerRatioDb(power[i].reflected);
@@ -121,7 +143,7 @@ KeyFigures trialFigures(const Ladder& l, const FigureRequest& r, const PartLosse
                 largestPeak = std::max(largestPeak, e.value);
             }
             passMax = std::max(passMax, e.value);
-            if (upper == searchUpper) peaks.push_back(e);
+            if (upper == searchUpper) peaks[peakCount++] = e;
         }
         if (!fromLoss) {
             const int worst =
@@ -146,11 +168,11 @@ KeyFigures trialFigures(const Ladder& l, const FigureRequest& r, const PartLosse
     double a = 0, fa = samples[0] - level;
     size_t nextPeak = 0;
     for (int i = 0; i < kSamples + 1400; ++i) {
-        double x = i < kSamples ? std::sin(phiAt(i)) : std::pow(1.01, i - kSamples + 1);
+        double x = i < kSamples ? samples_.sines_[i] : std::pow(1.01, i - kSamples + 1);
         double fx = i < kSamples ? samples[i] - level : excess(x);
         if (i > 0 && i < kSamples) {
-            while (nextPeak < peaks.size() && peaks[nextPeak].phi <= phiAt(i - 1)) ++nextPeak;
-            if (nextPeak < peaks.size() && peaks[nextPeak].phi < phiAt(i) && peaks[nextPeak].value >= level) {
+            while (nextPeak < peakCount && peaks[nextPeak].phi <= phiAt(i - 1)) ++nextPeak;
+            if (nextPeak < peakCount && peaks[nextPeak].phi < phiAt(i) && peaks[nextPeak].value >= level) {
                 x = std::sin(peaks[nextPeak].phi);
                 fx = peaks[nextPeak].value - level;
             }

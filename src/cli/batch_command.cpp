@@ -25,8 +25,8 @@
 #include "cli/message_text.h"
 #include "cli/design_help.h"
 #include "cli/plain_line.h"
-#include "export/csv_writer.h"
-#include "export/json_writer.h"
+#include "cli/request_reader.h"
+#include "design/line_output.h"
 
 namespace {
 
@@ -49,23 +49,6 @@ bool isBlank(const std::string& line) { return line.find_first_not_of(" \t\r") =
 bool isComment(const std::string& line) {
     const size_t first = line.find_first_not_of(" \t");
     return first != std::string::npos && line[first] == '#';
-}
-
-std::string csvQuoted(const std::string& text) {
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    return out + "\"";
-}
-
-// The design command's rows, each with the line number in front and an
-// empty error field behind.
-std::string csvRows(const ladder::Design& design, long lineNumber) {
-    std::string out;
-    exports::appendCsvRows(out, design, std::to_string(lineNumber) + ",", ",");
-    return out;
 }
 
 struct Chunk {
@@ -205,11 +188,14 @@ BatchLineResult BatchLineDesigner::design(const std::string& line, long lineNumb
         }
         options = &p.options;
     }
+    DesignRequest request;
     if (error.empty()) {
         if (options->parts.any()) {
             error = "standard values and tolerances are for a single design, not a batch line";
         } else {
-            DesignOutcome outcome = designFromOptions(*options, ladder::Listing::LeftOut);
+            // The line's words only read into a request; the service checks and designs it.
+            request = readDesignRequest(*options);
+            DesignOutcome outcome = designFor(request, ladder::Listing::LeftOut);
             if (outcome.design)
                 design = std::move(outcome.design);
             else
@@ -218,22 +204,14 @@ BatchLineResult BatchLineDesigner::design(const std::string& line, long lineNumb
     }
     result.failed = !design;
     if (!design) return refused(lineNumber, error);
-    if (format_ == "csv") {
-        result.text = design ? csvRows(*design, lineNumber)
-                             : std::to_string(lineNumber) + ",,,,,,," + csvQuoted(error) + "\r\n";
-    } else {
-        result.text = !design       ? exports::errorJsonLine(lineNumber, error)
-                      : withFigures_ ? exports::designJsonLine(*design, lineNumber, designFigures(*design, *options))
-                                     : exports::designJsonLine(*design, lineNumber);
-    }
+    result.text = designLine(*design, request, lineNumber, format_, withFigures_);
     return result;
 }
 
 BatchLineResult BatchLineDesigner::refused(long lineNumber, const std::string& error) const {
     BatchLineResult result;
     result.failed = true;
-    result.text = format_ == "csv" ? std::to_string(lineNumber) + ",,,,,,," + csvQuoted(error) + "\r\n"
-                                   : exports::errorJsonLine(lineNumber, error);
+    result.text = refusedLine(lineNumber, error, format_);
     return result;
 }
 

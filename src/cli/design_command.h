@@ -1,5 +1,6 @@
-// `lcladder design`: one design from its options, written in the chosen
-// format to standard output or a file.
+// `lcladder design`: one design from its options, read into a request,
+// designed by the design service and written in the chosen format to
+// standard output or a file.
 #pragma once
 
 #include <functional>
@@ -11,6 +12,7 @@
 #include "analysis/buildable.h"
 #include "analysis/response.h"
 #include "cli/design_options.h"
+#include "design/design_service.h"
 #include "ladder/design.h"
 
 // Where the command's output goes. writeFile writes a whole file or nothing
@@ -24,16 +26,9 @@ struct CommandOutput {
     int outFd = -1;
 };
 
-// One design from its options: the design, or what stopped it, with the
-// exit status that goes with it (1 a run-time failure, 2 a refused value).
-struct DesignOutcome {
-    std::optional<ladder::Design> design;
-    // Standard values and tolerances, when the options ask for them.
-    std::optional<analysis::BuildReport> build;
-    std::string error;
-    int status = 0;
-};
-// Only the text format needs the design's listing (Listing::Made).
+// One design from its options: read into a request, then designed by the
+// design service (the outcome carries the exit status). Only the text
+// format needs the design's listing (Listing::Made).
 DesignOutcome designFromOptions(const DesignOptions& options, ladder::Listing listing = ladder::Listing::Made);
 // The key figures of each variant, for the sweep and losses of the options
 // (which designFromOptions has already accepted).

@@ -5,7 +5,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "cli/coupled_design.h"
+#include "cli/coupled_options.h"
 #include "cli/response_options.h"
 
 void addDesignOptions(CLI::App& design, DesignOptions& o) {

@@ -178,8 +178,3 @@ std::optional<int16_t> parseDialogueInteger(std::string_view text) {
     return std::get<int16_t>(parsed.values.at(0));
 }
 
-double typedValue(float value) {
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-    return std::strtod(std::string(text, end).c_str(), nullptr);
-}

@@ -11,14 +11,12 @@
 #include <string_view>
 #include <vector>
 
+#include "design/typed_value.h"
+
 // A real with an optional prefix and one of the units given (matched
 // without regard to case, e.g. {"hz"}). Nothing for a malformed number, a
 // unit not in the list, or a value beyond the 32-bit range.
 std::optional<float> parseEngineeringReal(std::string_view text, std::initializer_list<std::string_view> units);
-// A value read that way as the double of its shortest decimal (0.1 stays
-// 0.1, not the 32-bit value's 0.100000001): one value for every use of an
-// option that the design computes with in double.
-double typedValue(float value);
 // An integer as the dialogue reads it (a fraction rounds half to even).
 std::optional<int16_t> parseDialogueInteger(std::string_view text);
 

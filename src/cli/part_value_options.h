@@ -1,15 +1,11 @@
 // The design command's options for buildable filters: standard part
 // values, re-tuning, and a Monte Carlo run of part tolerances. Kept as text
-// until partValueRequest reads and checks them.
+// until the request reader reads them; the design service checks them.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <variant>
-
-
-#include "analysis/buildable.h"
 
 // The parser is CLI11's; only the units that add options include it.
 namespace CLI {
@@ -33,7 +29,3 @@ struct PartValueOptions {
 };
 
 void addPartValueOptions(CLI::App& design, PartValueOptions& options);
-
-// The request, or the message refusing an option (exit status 2).
-// hasStop: whether a stop frequency was given (--min-attenuation needs it).
-std::variant<analysis::BuildRequest, std::string> partValueRequest(const PartValueOptions& options, bool hasStop);

@@ -50,11 +50,15 @@ public:
     // Keys are the writer's own words: no escaping needed.
     template <size_t N>
     Writer& key(const char (&name)[N]) {
-        char* at = room(N + 3);
+        return keyNamed(std::string_view(name, N - 1));
+    }
+    // The same for a key known only when it runs (still the writer's own word).
+    Writer& keyNamed(std::string_view name) {
+        char* at = room(name.size() + 4);
         if (!first_) *at++ = ',';
         *at++ = '"';
-        std::memcpy(at, name, N - 1);
-        at += N - 1;
+        std::memcpy(at, name.data(), name.size());
+        at += name.size();
         *at++ = '"';
         *at++ = ':';
         size_ = static_cast<size_t>(at - out_.data());
@@ -187,28 +191,14 @@ void writeArm(Writer& w, const Arm& a) {
 // The figures object of figuresJson, written in place: no tree to build
 // (and none to take down, which allocates).
 void writeFigures(Writer& w, const analysis::KeyFigures& k) {
-    // + 0.0: a figure of exactly nothing is 0, not -0.
     w.key("figures").open('{');
-    w.key("loss_at_fc_db").real(k.lossAtFcDb + 0.0);
-    w.key("f3db_hz");
-    const auto hz = [&w](double f) {
-        if (f > 0) w.real(f);
-        else w.null();
-    };
-    hz(k.f3dbHz);
-    // A band's two 3 dB edges and the width between them.
-    if (k.band) {
-        w.key("f3db_low_hz");
-        hz(k.f3dbLowHz);
-        w.key("f3db_high_hz");
-        hz(k.f3dbHighHz);
-        w.key("bw3db_hz");
-        hz(k.f3dbLowHz > 0 && k.f3dbHighHz > 0 ? k.f3dbHighHz - k.f3dbLowHz : 0);
-    }
-    w.key("ripple_db").real(k.rippleDb + 0.0);
-    w.key("min_return_loss_db").real(k.minReturnLossDb + 0.0);
-    if (k.attenuationAtStopDb) w.key("attenuation_at_stop_db").real(*k.attenuationAtStopDb + 0.0);
-    w.key("delay_s").real(k.delayAtCentreS + 0.0);
+    forEachFigure(k, [&w](const char* key, std::optional<double> value) {
+        w.keyNamed(key);
+        if (value)
+            w.real(*value);
+        else
+            w.null();
+    });
     w.close('}');
 }
 

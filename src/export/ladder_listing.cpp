@@ -62,16 +62,10 @@ std::string bandHeading(const DesignSummary& s, ListingValues values) {
 
 // The spread of one kind of part: its largest value over its smallest.
 void spreadLines(const Ladder& l, PartKind kind, std::string& out) {
-    double smallest = INFINITY, largest = 0;
-    for (const Arm& arm : l.arms)
-        forEachPart(arm.network, [&](const Network& part, const std::vector<int>&) {
-            if (part.kind != kind) return;
-            smallest = std::min(smallest, part.value);
-            largest = std::max(largest, part.value);
-        });
-    if (largest == 0) return;
+    const ValueRange range = valueRange(l, kind);
+    if (range.largest == 0) return;
     const bool inductor = kind == PartKind::Inductor;
-    const double spread = largest / smallest;
+    const double spread = range.largest / range.smallest;
     out += std::string(inductor ? "L" : "C") + " largest/smallest=" + listedNumber(spread) + "\n";
     if (spread > kSpreadNote)
         out += std::string("  note: the largest ") + (inductor ? "inductance" : "capacitance") +

@@ -3,11 +3,13 @@
 // as zero.
 #include "export/response_writer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <complex>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 #include <numbers>
 
@@ -15,6 +17,7 @@
 #include "export/engineering_text.h"
 #include "export/figures_text.h"
 #include "export/number_text.h"
+#include "export/table_numbers.h"
 
 namespace exports {
 
@@ -31,23 +34,44 @@ std::string printed(const char* format, double value) {
 
 // The fewest significant digits, from least up, that print every
 // frequency of the sweep distinct and rising (read back); 17 digits tell
-// any two doubles apart.
-int frequencyDigits(const std::vector<double>& frequencies, int least) {
+// any two doubles apart. std::to_chars and std::from_chars print and read
+// as %.*g and strtod do.
+int frequencyDigits(const std::vector<double>& frequencies, int least, std::string* texts = nullptr,
+                    std::vector<size_t>* ends = nullptr) {
     for (int digits = least; digits < 17; ++digits) {
-        double previous = -1;
+        // Each text read back above the one before (the first above -1).
+        // The texts round correctly, so a higher frequency never reads back
+        // lower, and at up to 15 digits two different texts read back as
+        // two different doubles: only a repeated text, a frequency not
+        // above the one before, or more digits need the reading.
         bool rising = true;
-        for (double f : frequencies) {
-            char text[64];
-            std::snprintf(text, sizeof text, "%.*g", digits, f);
-            const double read = std::strtod(text, nullptr);
-            if (!(read > previous)) {
-                rising = false;
-                break;
+        if (texts) texts->clear(), ends->clear();
+        char text[2][kTableNumberMax];
+        size_t size[2] = {0, 0};
+        double previousHz = 0;
+        for (size_t i = 0; i < frequencies.size(); ++i) {
+            const double f = frequencies[i];
+            char* const t = text[i % 2];
+            const char* const before = text[(i + 1) % 2];
+            size[i % 2] = static_cast<size_t>(writeGeneral(t, f, digits) - t);
+            const size_t n = size[i % 2], m = size[(i + 1) % 2];
+            const bool plainlyRising =
+                i > 0 && digits <= 15 && f > previousHz && !(n == m && std::memcmp(t, before, n) == 0);
+            if (!plainlyRising) {
+                double read = 0, previous = -1;
+                std::from_chars(t, t + n, read);
+                if (i > 0) std::from_chars(before, before + m, previous);
+                if (!(read > previous)) {
+                    rising = false;
+                    break;
+                }
             }
-            previous = read;
+            previousHz = f;
+            if (texts) texts->append(t, n), ends->push_back(texts->size());
         }
         if (rising) return digits;
     }
+    if (texts) texts->clear(), ends->clear();
     return 17;
 }
 
@@ -61,24 +85,24 @@ std::string padded(const std::string& text, size_t width) {
     return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
 }
 
-// One number of a row, right-aligned in `width` columns, appended in place:
-// std::to_chars with a precision prints what printf's %.*e, %.*f and %.*g
-// print in the C locale, without a format to parse or a string to build.
-// Fixed: a negative value that rounds to zero loses its sign (fixedText).
-void appendPadded(std::string& out, double value, std::chars_format format, int precision, size_t width) {
+// A number as the table prints it: no NaN or infinity (the engine gives
+// none), no negative zero.
+double finite(double value) { return std::isfinite(value) ? value + 0.0 : 0.0; }
+
+// One number of a row, right-aligned in `width` columns: the text goes
+// to the end of the field and the spaces before it.
+enum class Form { Fixed, Scientific, General };
+char* writePadded(char* out, double value, Form form, int precision, size_t width) {
     if (!std::isfinite(value)) value = 0;
     value += 0.0;
-    char buffer[512];
-    const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, value, format, precision);
-    const char* begin = buffer;
-    if (format == std::chars_format::fixed && buffer[0] == '-') {
-        bool zero = true;
-        for (const char* c = buffer + 1; c < r.ptr; ++c) zero = zero && (*c == '0' || *c == '.');
-        if (zero) ++begin;
-    }
-    const size_t size = static_cast<size_t>(r.ptr - begin);
-    if (size < width) out.append(width - size, ' ');
-    out.append(begin, size);
+    char text[kTableNumberMax];
+    const char* end = form == Form::Fixed        ? writeFixed(text, value, precision)
+                      : form == Form::Scientific ? writeScientific(text, value, precision)
+                                                 : writeGeneral(text, value, precision);
+    const size_t size = static_cast<size_t>(end - text);
+    for (size_t i = size; i < width; ++i) *out++ = ' ';
+    for (size_t i = 0; i < size; ++i) out[i] = text[i]; // a few bytes: no call
+    return out + size;
 }
 
 std::string commented(const std::string& text) {
@@ -98,30 +122,53 @@ std::string commented(const std::string& text) {
 
 std::string responseTable(const Design& d, const SweepRequest& r) {
     std::string out = "# lcladder " LCLADDER_VERSION ": " + designTitle(d) + "\n# " + lossesText(r.losses) + "\n";
-    std::vector<std::vector<analysis::ResponsePoint>> curves;
-    for (const Ladder& l : d.variants) curves.push_back(analysis::ladderResponse(l, r.frequencies, r.losses));
-
+    const size_t variants = d.variants.size();
     out += "#" + padded("frequency_hz", 15);
-    for (size_t v = 1; v <= curves.size(); ++v) {
+    for (size_t v = 1; v <= variants; ++v) {
         const std::string p = "v" + std::to_string(v) + "_";
         out += padded(p + "loss_db", 12) + padded(p + "return_loss_db", 18) + padded(p + "phase_deg", 14) +
                padded(p + "group_delay_s", 18);
     }
     out += "\n";
-    const int digits = frequencyDigits(r.frequencies, 9);
-    out.reserve(out.size() + r.frequencies.size() * (17 + 62 * curves.size()));
-    for (size_t i = 0; i < r.frequencies.size(); ++i) {
-        appendPadded(out, r.frequencies[i], std::chars_format::general, digits, 16);
-        for (const auto& curve : curves) {
-            const analysis::ResponsePoint& p = curve[i];
-            appendPadded(out, p.lossDb, std::chars_format::fixed, 4, 12);
-            appendPadded(out, p.returnLossDb, std::chars_format::fixed, 4, 18);
-            appendPadded(out, p.phaseDeg, std::chars_format::fixed, 3, 14);
-            appendPadded(out, p.groupDelayS, std::chars_format::scientific, 6, 18);
+    // The frequencies' texts as the digits were found (none for 17 digits).
+    std::string frequencyTexts;
+    std::vector<size_t> frequencyEnds;
+    const int digits = frequencyDigits(r.frequencies, 9, &frequencyTexts, &frequencyEnds);
+    // A block of rows at a time: the columns of every variant, then their text.
+    constexpr size_t kBlock = 512;
+    const size_t rowMax = (16 + kTableNumberMax) + variants * 4 * (18 + kTableFieldMax) + 1;
+    std::vector<analysis::ResponseColumns> columns(variants * kBlock);
+    std::vector<char> text(kBlock * rowMax);
+    // Room for the rows and the figures after them, so that the text is not moved.
+    out.reserve(out.size() + r.frequencies.size() * (17 + 62 * variants) + 4096 * (variants + 1));
+    for (size_t first = 0; first < r.frequencies.size(); first += kBlock) {
+        const size_t count = std::min(kBlock, r.frequencies.size() - first);
+        for (size_t v = 0; v < variants; ++v)
+            analysis::responseColumns(d.variants[v], r.frequencies.data() + first, count, r.losses,
+                                      columns.data() + v * kBlock);
+        char* at = text.data();
+        for (size_t i = 0; i < count; ++i) {
+            const size_t row = first + i;
+            if (row < frequencyEnds.size()) {
+                const size_t begin = row == 0 ? 0 : frequencyEnds[row - 1], size = frequencyEnds[row] - begin;
+                for (size_t c = size; c < 16; ++c) *at++ = ' ';
+                for (size_t c = 0; c < size; ++c) at[c] = frequencyTexts[begin + c];
+                at += size;
+            } else {
+                at = writePadded(at, r.frequencies[row], Form::General, digits, 16);
+            }
+            for (size_t v = 0; v < variants; ++v) {
+                const analysis::ResponseColumns& p = columns[v * kBlock + i];
+                at = writeFixedField(at, finite(p.lossDb), 4, 12);
+                at = writeFixedField(at, finite(p.returnLossDb), 4, 18);
+                at = writeFixedField(at, finite(p.phaseDeg), 3, 14);
+                at = writeScientificField(at, finite(p.groupDelayS), 6, 18);
+            }
+            *at++ = '\n';
         }
-        out += '\n';
+        out.append(text.data(), static_cast<size_t>(at - text.data()));
     }
-    for (size_t v = 0; v < d.variants.size(); ++v) {
+    for (size_t v = 0; v < variants; ++v) {
         const analysis::KeyFigures k = analysis::keyFigures(d.variants[v], r.figures, r.losses);
         out += "#\n" + commented(figuresText(k, static_cast<int>(v + 1), r.losses, r.figures));
     }

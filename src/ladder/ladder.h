@@ -6,6 +6,8 @@
 // combinations). The ends are a resistance or an ideal end.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -83,6 +85,24 @@ template <typename Visit>
 void forEachPart(const Network& network, Visit&& visit) {
     std::vector<int> path;
     forEachPart(network, visit, path);
+}
+
+// The smallest and largest value of one kind of part in the ladder; both 0
+// when it has none.
+struct ValueRange {
+    double smallest = 0;
+    double largest = 0;
+};
+inline ValueRange valueRange(const Ladder& l, PartKind kind) {
+    ValueRange r{INFINITY, 0};
+    for (const Arm& arm : l.arms)
+        forEachPart(arm.network, [&](const Network& part, const std::vector<int>&) {
+            if (part.kind != kind) return;
+            r.smallest = std::min(r.smallest, part.value);
+            r.largest = std::max(r.largest, part.value);
+        });
+    if (r.largest == 0) r.smallest = 0;
+    return r;
 }
 
 } // namespace ladder

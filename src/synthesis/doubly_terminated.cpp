@@ -6,7 +6,6 @@
 #include "synthesis/doubly_terminated.h"
 
 #include "console/checked_math.h"
-#include "console/output.h"
 #include "synthesis/hyperbolic.h"
 #include "synthesis/order_terms.h"
 
@@ -20,8 +19,8 @@ void computeButterworthY(DesignRecord& r) {
 
 // y of a Chebyshev design: sinh(asinh(sqrt(1 - K) / epsilon) / N), with K
 // the largest pass-band transmission.
-void computeChebyshevY(DesignRecord& r, Console& console) {
-    if (r.orderParity == 0) checkEvenOrderRealizability(r, console);
+void computeChebyshevY(DesignRecord& r, LoadAdjustment& adjustment) {
+    if (r.orderParity == 0) checkEvenOrderRealizability(r, adjustment);
     r.scratch = storeReal(checkedDivide(checkedSqrt(1 - static_cast<Real>(r.mismatchFactor)), r.epsilon));
     r.lossAsinh = storeReal(fnAsinh(r.scratch));
     r.scratch = r.lossAsinh;
@@ -51,15 +50,14 @@ void runRecurrence(DesignRecord& r) {
 
 } // namespace
 
-void checkEvenOrderRealizability(DesignRecord& r, Console& console) {
+void checkEvenOrderRealizability(DesignRecord& r, LoadAdjustment& adjustment) {
     // The transmission at the ripple peaks, the zero-frequency mismatch
     // lifted by the ripple.
     r.mismatchFactor = storeReal(static_cast<Real>(r.mismatchFactor) * r.powerRatio);
     if (!(r.mismatchFactor > 1)) return;
 
-    writeText(console, OutputChannel::Screen, "Filter not realizable with RL=");
-    writeNumber(console, OutputChannel::Screen, r.RL);
-    endLine(console, OutputChannel::Screen);
+    adjustment.requestedRL = r.RL;
+    adjustment.unrealizable = true;
     r.mismatchFactor = 1;
     r.insertionLoss = r.Am;
     // The nearest realizable ratio, coth^2(asinh(1 / epsilon) / 2).
@@ -69,22 +67,21 @@ void checkEvenOrderRealizability(DesignRecord& r, Console& console) {
     r.resistanceRatio = storeReal(static_cast<Real>(r.scratch) * r.scratch);
     if (r.resistorOrder == 1) {
         r.RL = storeReal(checkedDivide(r.RS, r.resistanceRatio));
-        writeText(console, OutputChannel::Screen, "Maximum");
+        adjustment.maximum = true;
     } else {
         r.RL = storeReal(static_cast<Real>(r.RS) * r.resistanceRatio);
-        writeText(console, OutputChannel::Screen, "Minimum");
+        adjustment.maximum = false;
     }
-    writeText(console, OutputChannel::Screen, " value of RL=");
-    writeNumber(console, OutputChannel::Screen, r.RL);
-    endLine(console, OutputChannel::Screen);
+    adjustment.RL = r.RL;
+    adjustment.replaced = true;
 }
 
-void synthesizeDoubly(DesignRecord& r, Console& console) {
+void synthesizeDoubly(DesignRecord& r, LoadAdjustment& adjustment) {
     // The form of y follows Am, as the choice of the response did.
     if (r.Am <= 0) {
         computeButterworthY(r);
     } else {
-        computeChebyshevY(r, console);
+        computeChebyshevY(r, adjustment);
     }
     runRecurrence(r);
 }

@@ -2,7 +2,7 @@
 // synthesis writes (a load that cannot be realised) and the report blocks
 // the dialogue would show become the text format, and nothing reaches a
 // terminal or a printer.
-#include "cli/closed_form_design.h"
+#include "design/closed_form_design.h"
 
 #include "console/printer_device.h"
 #include "console/text_capture.h"

@@ -1,7 +1,7 @@
 // The refusals of the dialogue. Where an answer is refused for what a later
 // step would compute from it, the check works on the same 32-bit values that
 // step stores, so that exactly the answers it cannot take are refused.
-#include "dialogue/answer_checks.h"
+#include "design/answer_checks.h"
 
 #include <cfloat>
 #include <cmath>

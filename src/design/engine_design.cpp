@@ -1,7 +1,7 @@
 // The engine's design: synthesis, scaling part by part, and the listing:
 // a heading with the response and its figures, then both variants as every
 // double-precision design lists them.
-#include "cli/engine_design.h"
+#include "design/engine_design.h"
 
 #include "export/number_text.h"
 

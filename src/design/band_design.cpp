@@ -3,12 +3,12 @@
 // double. Every 32-bit number it takes over is taken as the decimal the
 // calculator shows for it, so the json of a band design reads the same
 // values back that made its parts.
-#include "cli/band_design.h"
+#include "design/band_design.h"
 
 #include <cmath>
 #include <numbers>
 
-#include "cli/closed_form_design.h"
+#include "design/closed_form_design.h"
 #include "console/run_time_error.h"
 #include "export/ladder_listing.h"
 #include "export/number_text.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <variant>
 
-#include "dialogue/design_pass.h"
+#include "design/design_pass.h"
 #include "ladder/design.h"
 
 // The design, or the dialogue's refusal of an answer. A run-time failure

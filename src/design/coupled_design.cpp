@@ -1,48 +1,20 @@
 // The coupled forms take over the summary, prototype and ends of the
 // part-by-part band design of the same answers and replace its ladders.
-#include "cli/coupled_design.h"
+#include "design/coupled_design.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <cstdlib>
 
 #include "analysis/approximation.h"
 #include "analysis/coupled_refine.h"
-#include "cli/band_design.h"
-#include "cli/engineering_number.h"
-#include "cli/response_options.h"
 #include "console/run_time_error.h"
+#include "design/band_design.h"
+#include "design/refusal.h"
 #include "export/ladder_listing.h"
 
 using namespace ladder;
 
-void addCoupledOptions(CLI::App& design, DesignOptions& o) {
-    design.add_option("--topology", o.topology,
-                      "band-pass: transform (part by part, default), or coupled resonators: top-c, top-l "
-                      "(shunt resonators, series coupling C or L), shunt-c, shunt-l (series resonators, shunt "
-                      "coupling C or L)")
-        ->type_name("transform|top-c|top-l|shunt-c|shunt-l");
-    design.add_option("--resonator-l", o.resonatorL,
-                      "coupled forms: every resonator inductor has this value (default: reactance sqrt(RS RL) at f0)")
-        ->type_name("HENRY");
-    design.add_option("--resonator-c", o.resonatorC, "coupled forms: every resonator capacitor has this value")
-        ->type_name("FARAD");
-    design.add_flag("--refine", o.refine,
-                    "coupled forms: optimise the couplings and tunings on the ladder's response to the asked "
-                    "ripple and edges");
-}
-
 namespace {
-
-// A number as typed: the double of the shortest decimal of its 32-bit value.
-double typedNumber(const std::string& text, const char* option, std::initializer_list<std::string_view> units) {
-    const std::optional<float> value = parseEngineeringReal(text, units);
-    if (!value) throw OptionRefusal{std::string("malformed number for ") + option + ": '" + text + "'"};
-    char digits[32];
-    const auto end = std::to_chars(digits, digits + sizeof digits, *value).ptr;
-    return std::strtod(std::string(digits, end).c_str(), nullptr);
-}
 
 std::string percent(double share) {
     char text[32];
@@ -168,31 +140,20 @@ const char* formText(Topology t) {
 
 // The smallest and largest value of one kind.
 std::string rangeLine(const Ladder& l, PartKind kind) {
-    double smallest = INFINITY, largest = 0;
-    for (const Arm& arm : l.arms)
-        forEachPart(arm.network, [&](const Network& part, const std::vector<int>&) {
-            if (part.kind != kind) return;
-            smallest = std::min(smallest, part.value);
-            largest = std::max(largest, part.value);
-        });
-    if (largest == 0) return "";
-    return std::string(kind == PartKind::Inductor ? "L" : "C") + " smallest=" + exports::listedNumber(smallest) +
-           "  largest=" + exports::listedNumber(largest) + "\n";
+    const ValueRange range = valueRange(l, kind);
+    if (range.largest == 0) return "";
+    return std::string(kind == PartKind::Inductor ? "L" : "C") + " smallest=" + exports::listedNumber(range.smallest) +
+           "  largest=" + exports::listedNumber(range.largest) + "\n";
 }
 
 } // namespace
 
-std::optional<CoupledRequest> coupledRequestOf(const DesignOptions& o) {
+std::optional<CoupledRequest> coupledRequestOf(const DesignRequest& o) {
     const bool resonator = o.resonatorL || o.resonatorC;
-    if (o.topology && o.filter != "bandpass") throw OptionRefusal{"--topology is for --bandpass designs only"};
+    if (o.topology && o.filter != FilterKind::BandPass) throw OptionRefusal{"--topology is for --bandpass designs only"};
     if (o.resonatorL && o.resonatorC) throw OptionRefusal{"--resonator-l and --resonator-c exclude each other: give one"};
     std::optional<Topology> topology = Topology::Transform;
-    if (o.topology) {
-        topology = topologyNamed(*o.topology);
-        if (!topology)
-            throw OptionRefusal{"unknown --topology '" + *o.topology +
-                                "': transform, top-c, top-l, shunt-c or shunt-l"};
-    }
+    if (o.topology) topology = accepted(*o.topology);
     if (*topology == Topology::Transform) {
         if (resonator) throw OptionRefusal{"--resonator-l and --resonator-c go with a coupled --topology "
                                            "(top-c, top-l, shunt-c, shunt-l)"};
@@ -203,13 +164,13 @@ std::optional<CoupledRequest> coupledRequestOf(const DesignOptions& o) {
     r.topology = *topology;
     r.refine = o.refine;
     if (o.resonatorL) {
-        r.resonator = {ResonatorChoice::Kind::Inductance, typedNumber(*o.resonatorL, "--resonator-l", {"h"})};
+        r.resonator = {ResonatorChoice::Kind::Inductance, accepted(*o.resonatorL)};
         if (!(r.resonator.value > 0)) throw OptionRefusal{"the resonator inductance must be above 0"};
     } else if (o.resonatorC) {
-        r.resonator = {ResonatorChoice::Kind::Capacitance, typedNumber(*o.resonatorC, "--resonator-c", {"f"})};
+        r.resonator = {ResonatorChoice::Kind::Capacitance, accepted(*o.resonatorC)};
         if (!(r.resonator.value > 0)) throw OptionRefusal{"the resonator capacitance must be above 0"};
     }
-    if (o.response && *o.response == "elliptic")
+    if (o.response == synthesis::Response::Elliptic)
         throw OptionRefusal{"the coupled forms take all-pole responses (butterworth, chebyshev, bessel), "
                             "not elliptic: use --topology transform"};
     if (!(o.rs && o.rl))

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "dialogue/design_pass.h"
+#include "design/design_pass.h"
 #include "ladder/design.h"
 #include "ladder/normalised_ladder.h"
 

@@ -1,20 +1,16 @@
-// A band-pass design as coupled resonators: the options that ask for it,
-// their refusals, and the design made from the low-pass prototype of the
-// answers, every variant a coupled ladder with its approximation figures.
+// A band-pass design as coupled resonators: the design made from the
+// low-pass prototype of the answers, every variant a coupled ladder with its
+// approximation figures.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <vector>
 
-#include <CLI/CLI.hpp>
-
-#include "cli/design_options.h"
+#include "design/design_request.h"
 #include "ladder/coupled_resonators.h"
 #include "ladder/design.h"
 #include "ladder/normalised_ladder.h"
-
-void addCoupledOptions(CLI::App& design, DesignOptions& options);
 
 struct CoupledRequest {
     ladder::Topology topology = ladder::Topology::TopC;
@@ -23,10 +19,10 @@ struct CoupledRequest {
 };
 
 // Empty for the part-by-part transformation. Throws OptionRefusal for what
-// the coupled forms refuse: the options on another filter type or with the
+// the coupled forms refuse: the form on another filter type or with the
 // transformation, both resonator values, a value not above 0, an elliptic
 // or singly terminated design.
-std::optional<CoupledRequest> coupledRequestOf(const DesignOptions& options);
+std::optional<CoupledRequest> coupledRequestOf(const DesignRequest& request);
 
 // The coupled design of a low-pass design (at 1 rad/s) and the normalised
 // ladders of its variants. A form that cannot realise the band is a

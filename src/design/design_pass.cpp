@@ -1,18 +1,51 @@
-// The design steps in the order the loop runs them, without the questions.
-#include "dialogue/design_pass.h"
+// The design steps of the calculator's own arithmetic in the order its
+// dialogue runs them, without the questions.
+#include "design/design_pass.h"
 
-#include "dialogue/answer_checks.h"
+#include "console/output.h"
+#include "design/answer_checks.h"
 #include "report/component_scaling.h"
 #include "synthesis/doubly_terminated.h"
 #include "synthesis/response_parameters.h"
 #include "synthesis/singly_terminated.h"
 #include "synthesis/three_db_conversion.h"
 
+namespace {
+
+// The dialogue's two lines of a load that cannot be realised, in the order
+// it shows them: the first as soon as the asked value is refused, the second
+// once the new value is found.
+void showLoadAdjustment(Console& console, const LoadAdjustment& adjustment) {
+    if (adjustment.unrealizable) {
+        writeText(console, OutputChannel::Screen, "Filter not realizable with RL=");
+        writeNumber(console, OutputChannel::Screen, adjustment.requestedRL);
+        endLine(console, OutputChannel::Screen);
+    }
+    if (adjustment.replaced) {
+        writeText(console, OutputChannel::Screen, adjustment.maximum ? "Maximum" : "Minimum");
+        writeText(console, OutputChannel::Screen, " value of RL=");
+        writeNumber(console, OutputChannel::Screen, adjustment.RL);
+        endLine(console, OutputChannel::Screen);
+    }
+}
+
+} // namespace
+
 void synthesizePrototype(DesignRecord& r, Console& console) {
-    if (r.termination == Singly)
+    if (r.termination == Singly) {
         synthesizeSingly(r);
-    else
-        synthesizeDoubly(r, console);
+    } else {
+        // A failure later in the recurrence still shows what was said
+        // before it, as the lines were on the screen when it stopped.
+        LoadAdjustment adjustment;
+        try {
+            synthesizeDoubly(r, adjustment);
+        } catch (...) {
+            showLoadAdjustment(console, adjustment);
+            throw;
+        }
+        showLoadAdjustment(console, adjustment);
+    }
     if (r.responseKind >= Chebyshev3dBBw) convertToThreeDb(r);
 }
 
