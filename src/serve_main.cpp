@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::cout << http->url() << std::endl;
-    if (settings.bind != "127.0.0.1" && settings.bind != "::1" && settings.bind != "localhost")
+    if (!server::loopbackAddress(settings.bind))
         std::cerr << "lcladder serve: listening on " << settings.bind
                   << ": the page can be reached from other machines\n";
     if (open) openInBrowser(http->url());

@@ -10,6 +10,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <utility>
 
 #include "cli/command_line.h"
 #include "cli/design_options.h"
@@ -51,10 +52,23 @@ const OptionTable& optionTable() {
     return table;
 }
 
-// Names that reach outside one design: files, batches, the help pages.
-bool refusedName(const std::string& name) {
-    static const char* const kRefused[] = {"o", "output", "batch", "h", "help", "help-all", "V", "version"};
-    return std::find(std::begin(kRefused), std::end(kRefused), name) != std::end(kRefused);
+// Names that reach outside one design (files, batches, the help pages), and
+// why a request does not take them; null for every other name.
+const char* refusalOf(const std::string& name) {
+    static constexpr std::pair<const char*, const char*> kRefused[] = {
+        {"o", "the server writes no file"},
+        {"output", "the server writes no file"},
+        {"batch", "a request is one design"},
+        {"h", "GET /api/options lists the options"},
+        {"help", "GET /api/options lists the options"},
+        {"help-all", "GET /api/options lists the options"},
+        {"V", "GET /api/options lists the options"},
+        {"version", "GET /api/options lists the options"},
+    };
+    for (const auto& [refused, why] : kRefused) {
+        if (name == refused) return why;
+    }
+    return nullptr;
 }
 
 bool plainName(const std::string& name) {
@@ -88,11 +102,8 @@ void addWords(DesignWords& w, std::string key, const Value& value) {
         w.error = "unknown option '" + printableText(given) + "'";
         return;
     }
-    if (refusedName(key)) {
-        w.error = (key.size() == 1 ? "-" : "--") + key + " is not taken here: the server writes no file";
-        if (key == "batch") w.error = "--batch is not taken here: a request is one design";
-        if (key == "h" || key == "help" || key == "help-all" || key == "V" || key == "version")
-            w.error = (key.size() == 1 ? "-" : "--") + key + " is not taken here: GET /api/options lists the options";
+    if (const char* why = refusalOf(key)) {
+        w.error = (key.size() == 1 ? "-" : "--") + key + " is not taken here: " + why;
         return;
     }
     const auto& table = optionTable().byName;
@@ -315,7 +326,7 @@ std::string downloadName(std::string_view format) {
 std::string optionsJson() {
     nlohmann::json list = nlohmann::json::array();
     for (const OptionName& o : optionTable().inOrder) {
-        if (refusedName(o.longName)) continue;
+        if (refusalOf(o.longName)) continue;
         list.push_back({{"name", o.longName}, {"flag", o.flag}, {"help", o.help}});
     }
     return nlohmann::json{{"options", list}}.dump(1) + "\n";

@@ -25,11 +25,11 @@ struct HttpServer::State {
         : settings(std::move(s)), runner(settings.designWorkers, 4 * settings.designWorkers + 16) {}
 };
 
-namespace {
-
-bool loopback(const std::string& address) {
+bool loopbackAddress(const std::string& address) {
     return address.rfind("127.", 0) == 0 || address == "::1" || address == "localhost";
 }
+
+namespace {
 
 void send(httplib::Response& res, const Reply& reply) {
     res.status = reply.status;
@@ -42,7 +42,7 @@ void send(httplib::Response& res, const Reply& reply) {
 // site whose name has been pointed at this machine sends its own name, and
 // is refused (with a server on a loopback address).
 bool hostAccepted(const httplib::Request& req, const ServerSettings& settings) {
-    if (!loopback(settings.bind)) return true;
+    if (!loopbackAddress(settings.bind)) return true;
     std::string host = req.get_header_value("Host");
     if (host.empty()) return true; // HTTP/1.0 clients
     if (host.front() == '[') {
@@ -51,6 +51,19 @@ bool hostAccepted(const httplib::Request& req, const ServerSettings& settings) {
         host = host.substr(0, host.find(':'));
     }
     return host == "localhost" || host == "[::1]" || host.rfind("127.", 0) == 0;
+}
+
+// The refusal of a body over the limit; the connection is closed, since the
+// rest of the body may still be on its way.
+void refuseLargeBody(httplib::Response& res, size_t maxBody) {
+    send(res, errorReply(413, "the request body is larger than " + std::to_string(maxBody) + " bytes"));
+    res.set_header("Connection", "close");
+}
+
+// The query words of a request's address, as sent (not yet decoded).
+std::string queryOf(const httplib::Request& req) {
+    const size_t question = req.target.find('?');
+    return question == std::string::npos ? std::string() : req.target.substr(question + 1);
 }
 
 } // namespace
@@ -82,8 +95,7 @@ HttpServer::HttpServer(ServerSettings settings) : state_(std::make_unique<State>
         const bool design = req.method == "POST" && req.path == "/api/design";
         const std::string length = req.get_header_value("Content-Length");
         if (!length.empty() && (length.size() > 12 || std::strtoull(length.c_str(), nullptr, 10) > s.settings.maxBody)) {
-            send(res, errorReply(413, "the request body is larger than " + std::to_string(s.settings.maxBody) + " bytes"));
-            res.set_header("Connection", "close");
+            refuseLargeBody(res, s.settings.maxBody);
             return httplib::Server::HandlerResponse::Handled;
         }
         if (!design && req.get_header_value("Transfer-Encoding").find("chunked") != std::string::npos) {
@@ -119,13 +131,10 @@ HttpServer::HttpServer(ServerSettings settings) : state_(std::make_unique<State>
     };
 
     http.Get("/api/design", [design](const httplib::Request& req, httplib::Response& res) {
-        const size_t question = req.target.find('?');
-        const std::string query = question == std::string::npos ? std::string() : req.target.substr(question + 1);
-        design(wordsFromQuery(query), res);
+        design(wordsFromQuery(queryOf(req)), res);
     });
     http.Get("/api/check", [design](const httplib::Request& req, httplib::Response& res) {
-        const size_t question = req.target.find('?');
-        DesignWords words = wordsFromQuery(question == std::string::npos ? std::string() : req.target.substr(question + 1));
+        DesignWords words = wordsFromQuery(queryOf(req));
         if (words.error.empty() && !words.format.empty() && words.format != "json") {
             words.error = "/api/check answers json; the other formats come from /api/design";
         }
@@ -144,8 +153,7 @@ HttpServer::HttpServer(ServerSettings settings) : state_(std::make_unique<State>
             return true;
         });
         if (tooLarge) {
-            send(res, errorReply(413, "the request body is larger than " + std::to_string(s.settings.maxBody) + " bytes"));
-            res.set_header("Connection", "close");
+            refuseLargeBody(res, s.settings.maxBody);
             return;
         }
         design(wordsFromJson(body), res);
@@ -174,10 +182,13 @@ HttpServer::HttpServer(ServerSettings settings) : state_(std::make_unique<State>
     });
     // httplib's own refusals (a body too large, a bad request) get a body
     // in the API's form.
-    http.set_error_handler([](const httplib::Request&, httplib::Response& res) {
+    http.set_error_handler([&s](const httplib::Request&, httplib::Response& res) {
         if (!res.body.empty()) return;
-        const char* message = res.status == 413   ? "the request body is larger than 65536 bytes"
-                              : res.status == 404 ? "no such page"
+        if (res.status == 413) {
+            send(res, errorReply(413, "the request body is larger than " + std::to_string(s.settings.maxBody) + " bytes"));
+            return;
+        }
+        const char* message = res.status == 404   ? "no such page"
                               : res.status == 414 ? "the address is too long"
                                                   : "the request is malformed";
         send(res, errorReply(res.status, message));

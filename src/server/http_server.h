@@ -19,6 +19,9 @@ struct ServerSettings {
     size_t maxBody = 64 * 1024;
 };
 
+// Whether an address to listen on is this machine's alone.
+bool loopbackAddress(const std::string& address);
+
 class HttpServer {
 public:
     explicit HttpServer(ServerSettings settings);
