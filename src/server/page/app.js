@@ -342,6 +342,10 @@
     const words = query();
     const address = words ? "?" + words : location.pathname;
     if (location.search !== (words ? "?" + words : "")) history.replaceState(null, "", address);
+    // A field left after its last keystroke fires "change" for a design
+    // already shown; drawing it again would replace the links under the
+    // pointer that is moving to one of them.
+    if (document.body.dataset.state === "designed" && document.body.dataset.shown === words) return;
     const mine = ++sequence;
     if (controller) controller.abort();
     controller = new AbortController();
