@@ -142,7 +142,7 @@ async function waitUntil(condition, ms, what) {
   const end = Date.now() + ms;
   for (;;) {
     if (await condition()) return;
-    if (Date.now() > end) assert.fail("timed out waiting for " + what);
+    if (Date.now() > end) assert.fail("timed out waiting for " + (typeof what === "function" ? what() : what));
     await new Promise((r) => setTimeout(r, 50));
   }
 }
@@ -186,7 +186,9 @@ describe("the page in Firefox", () => {
   after(async () => {
     if (browser) {
       const child = browser.process();
-      await Promise.race([browser.close(), new Promise((r) => setTimeout(r, 10000))]).catch(() => {});
+      let wait;
+      await Promise.race([browser.close(), new Promise((r) => { wait = setTimeout(r, 10000); })]).catch(() => {});
+      clearTimeout(wait);
       if (child && child.exitCode === null && child.signalCode === null) process.kill(child.pid, "SIGKILL");
     }
     if (server) await stopProcess(server.child);
@@ -251,8 +253,9 @@ describe("the page in Firefox", () => {
                                         location.href]);
       if (seen[0] !== "designed" || !seen[1]) return false;
       const address = addressWords(seen[2]);
-      return words.every((w) => address.includes(w)) && JSON.stringify(await shownParts()) === JSON.stringify(want);
-    }, 20000, "the design of " + words.join(" ") + " (" + JSON.stringify(seen) + ")");
+      seen.push(await shownParts());
+      return words.every((w) => address.includes(w)) && JSON.stringify(seen[3]) === JSON.stringify(want);
+    }, 20000, () => "the design of " + words.join(" ") + ": " + JSON.stringify(want) + ", the page: " + JSON.stringify(seen));
     for (const picture of ["schematic", "plot"]) {
       await waitUntil(() => page.evaluate((id) => {
         const img = document.getElementById(id);
