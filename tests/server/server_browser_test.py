@@ -268,9 +268,8 @@ class Page(unittest.TestCase):
             self.assertIsNone(field.get_attribute("aria-invalid"))
             if self.field("tolerance").is_displayed():
                 self.field("tolerance").clear()
-        # The refusals are the only errors the browser logs: their 400s.
-        for entry in self.errors():
-            self.assertIn("status of 400", entry["message"])
+        # A refusal comes inside a 200 from /api/check: the browser logs nothing.
+        self.assertEqual(self.errors(), [])
 
     def test_keyboard_and_a_phone_width_window(self):
         from selenium.webdriver.common.by import By
