@@ -271,6 +271,22 @@ class Page(unittest.TestCase):
         # A refusal comes inside a 200 from /api/check: the browser logs nothing.
         self.assertEqual(self.errors(), [])
 
+    def test_ends_the_ladder_could_not_keep_are_said_above_the_results(self):
+        # An even-order Chebyshev ladder cannot be built between equal
+        # resistances: the command moves the load, and the page says so.
+        for query, moved in [("?n=4&ripple=0.5&rs=50&rl=50&fc=1M", True),
+                             ("?n=5&ripple=0.5&rs=50&rl=50&fc=1M", False),
+                             ("?n=4&rl=600&fc=1M", False)]:
+            with self.subTest(query=query):
+                self.browser.get(self.server.url + query)
+                self.assertTrue(wait_until(lambda: self.js("return document.body.dataset.state") == "designed", 20))
+                self.assertEqual(not self.js("return document.getElementById('ends-note').hidden"), moved)
+                if moved:
+                    words = self.address_words() + ["--format", "json"]
+                    load = json.loads(design(BINARY, words)[1])["variants"][0]["load"]["resistance"]
+                    self.assertNotEqual(load, 50)
+                    self.assertIn("%.4g \u03a9" % load, self.js("return document.getElementById('ends-note').textContent"))
+
     def test_keyboard_and_a_phone_width_window(self):
         from selenium.webdriver.common.by import By
         from selenium.webdriver.common.keys import Keys

@@ -17,7 +17,7 @@
     ["plot", "Terminal plot"], ["schematic", "Terminal schematic"],
   ];
   const FIGURES = {
-    loss_at_fc_db: ["Loss at Fc (f0)", "dB"],
+    loss_at_fc_db: ["Loss at Fc", "dB"],
     f3db_hz: ["3 dB frequency", "Hz"],
     f3db_low_hz: ["Lower 3 dB frequency", "Hz"],
     f3db_high_hz: ["Upper 3 dB frequency", "Hz"],
@@ -27,6 +27,14 @@
     attenuation_at_stop_db: ["Attenuation at Stop", "dB"],
     delay_s: ["Group delay mid-band", "s"],
   };
+  // A band's loss is read at its centre.
+  const BAND_FIGURES = {
+    loss_at_fc_db: ["Loss at f0", "dB"],
+  };
+  let isBand = false;
+  function figureLabel(key) {
+    return (isBand && BAND_FIGURES[key]) || FIGURES[key] || [key, ""];
+  }
   const fields = Array.from(form.querySelectorAll("[name]"));
   let timer = 0;
   let sequence = 0;
@@ -229,6 +237,7 @@
   }
 
   function figuresTable(result) {
+    isBand = result.design.type === "bandpass" || result.design.type === "bandstop";
     const table = document.getElementById("figures");
     table.textContent = "";
     const columns = [];
@@ -245,7 +254,7 @@
     for (const key of keys) {
       const row = body.insertRow();
       row.setAttribute("data-figure", key);
-      const [label, unit] = FIGURES[key] || [key, ""];
+      const [label, unit] = figureLabel(key);
       row.appendChild(element("th", label));
       for (const [, figures] of columns) {
         const cell = element("td", key in figures ? eng(figures[key], unit) : "", "num");
@@ -272,7 +281,7 @@
       const body = table.createTBody();
       for (const [key, values] of Object.entries(t.percentiles)) {
         const row = body.insertRow();
-        const [label, unit] = FIGURES[key] || [key, ""];
+        const [label, unit] = figureLabel(key);
         row.appendChild(element("th", label));
         for (const x of values) row.appendChild(element("td", eng(x, unit), "num"));
       }
@@ -309,6 +318,24 @@
     return text;
   }
 
+  // Where the ladder could not be built between the asked resistances (an
+  // even-order Chebyshev between equal ones), the ends it has instead.
+  function endsNote(result) {
+    const note = document.getElementById("ends-note");
+    const asked = { source: result.design.rs, load: result.design.rl };
+    const moved = [];
+    for (const v of result.variants) {
+      for (const end of ["source", "load"]) {
+        const want = asked[end], got = v[end] && v[end].resistance;
+        if (typeof want === "number" && typeof got === "number" && Math.abs(got - want) > 1e-6 * want)
+          moved.push("variant " + v.number + "'s " + end + " is " + eng(got, "\u03a9"));
+      }
+    }
+    note.hidden = moved.length === 0;
+    note.textContent = moved.length ? "Not realisable between the resistances asked for: " + moved.join(", ") +
+                                      " (see the text listing)." : "";
+  }
+
   function show(result, words) {
     clearMarks();
     document.getElementById("results").classList.remove("stale");
@@ -316,6 +343,7 @@
     const base = "/api/design?" + (words ? words + "&" : "");
     document.getElementById("schematic").src = base + "format=schematic-svg";
     document.getElementById("plot").src = base + "format=svg";
+    endsNote(result);
     figuresTable(result);
     const parts = document.getElementById("parts");
     parts.textContent = "";
