@@ -20,6 +20,13 @@ namespace {
 // a digit a sweep, in well under two hundred; more means it cycles.
 constexpr int kMaxSweeps = 300;
 
+// Seeds in doubles that stall above 1e-8 (the elliptic poles crowding at
+// the band edge above order 15, which doubles cannot separate further)
+// still seed the wider arithmetic's Newton steps from 1e-4, which settle
+// them or fail.
+constexpr double kRoughSeeds = 1e-4;
+constexpr int kRoughPatience = 8;
+
 // A radius that holds every root: twice the largest |c_i / c_n|^(1/(n-i)).
 template <class Real>
 Real rootBound(const Polynomial<Real>& p) {
@@ -177,11 +184,14 @@ std::vector<ComplexOf<Real>> aberthRoots(const Polynomial<Real>& p) {
         if (largest < best / 2) {
             best = largest;
             stalled = 0;
-        } else if (best < converged && ++stalled > patience) {
-            break;
+        } else if (best < converged) {
+            if (++stalled > patience) break;
+        } else if (std::is_same_v<Real, double> && best < kRoughSeeds) {
+            if (++stalled > kRoughPatience) break;
         }
     }
-    if (!(best < converged)) throw std::runtime_error("polynomial roots did not converge");
+    if (!(best < (std::is_same_v<Real, double> ? Real(kRoughSeeds) : converged)))
+        throw std::runtime_error("polynomial roots did not converge");
     polishClusters(q, z);
     for (const Complex& r : z) {
         if (!Arithmetic<Real>::isFinite(real(r)) || !Arithmetic<Real>::isFinite(imag(r)))
@@ -292,6 +302,50 @@ std::optional<std::vector<ComplexOf<Real>>> polishedFromDoubles(const Polynomial
     }
 }
 
+namespace {
+
+// The double-double roots last found on this thread, by the doubles of
+// their polynomial's coefficients: quad-double takes up the designs that
+// double-double could not settle, and its Newton steps start from these
+// (already exact to most of its digits) instead of from doubles again.
+struct RememberedRoots {
+    std::vector<double> coefficients;
+    std::vector<FastComplex> roots;
+};
+constexpr size_t kRemembered = 4;
+thread_local RememberedRoots remembered[kRemembered];
+thread_local size_t nextRemembered = 0;
+
+std::vector<double> doublesOf(const Polynomial<FastReal>& p) {
+    std::vector<double> d;
+    for (const FastReal& v : p.c) d.push_back(to_double(v));
+    return d;
+}
+
+void remember(const Polynomial<FastReal>& p, const std::vector<FastComplex>& z) {
+    RememberedRoots& slot = remembered[nextRemembered++ % kRemembered];
+    slot.coefficients = doublesOf(p);
+    slot.roots = z;
+}
+
+// The remembered roots of a polynomial whose doubles agree with p's to
+// 1e-12 (the same design's in the narrower arithmetic); only seeds, which
+// the polish must still settle.
+const std::vector<FastComplex>* rememberedFor(const Polynomial<QuadDoubleReal>& p) {
+    for (const RememberedRoots& r : remembered) {
+        if (r.coefficients.size() != p.c.size() || r.coefficients.empty()) continue;
+        bool same = true;
+        for (size_t i = 0; i < p.c.size() && same; ++i) {
+            const double v = to_double(p.c[i]);
+            same = std::fabs(v - r.coefficients[i]) <= 1e-12 * std::fabs(v);
+        }
+        if (same) return &r.roots;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 template <class Real>
 std::vector<ComplexOf<Real>> roots(const Polynomial<Real>& p) {
     if constexpr (!std::is_same_v<Real, WideReal>) {
@@ -302,7 +356,27 @@ std::vector<ComplexOf<Real>> roots(const Polynomial<Real>& p) {
         while (low < p.c.size() && p.c[low] == 0) ++low;
         const Polynomial<Real> q(std::vector<Real>(p.c.begin() + static_cast<long>(low), p.c.end()));
         if (q.degree() >= 2) {
-            if (auto z = polishedFromDoubles(q)) {
+            std::optional<std::vector<ComplexOf<Real>>> z;
+            if constexpr (std::is_same_v<Real, QuadDoubleReal>) {
+                if (const std::vector<FastComplex>* seeds = rememberedFor(q)) z = polished(q, *seeds);
+            }
+            if (!z) z = polishedFromDoubles(q);
+            if constexpr (std::is_same_v<Real, QuadDoubleReal>) {
+                // Where doubles cannot separate the roots (elliptic poles
+                // crowding at the band edge above order 15), the iteration
+                // in double-double seeds the polish, at a tenth of the cost
+                // of iterating in quad-double.
+                if (!z) {
+                    try {
+                        z = polished(q, aberthRoots(toDoubleDouble(q)));
+                    } catch (const std::exception&) {
+                    }
+                }
+            } else {
+                if (!z) z = aberthRoots(q);
+                remember(q, *z);
+            }
+            if (z) {
                 z->insert(z->begin(), low, ComplexOf<Real>(Real(0)));
                 return *z;
             }
