@@ -209,3 +209,20 @@ TEST(FastSynthesis, HighOrderEllipticLaddersStayOffTheWidePath) {
         for (size_t i = 0; i < a.size(); ++i) EXPECT_NEAR(a[i] / b[i], 1, 1e-14) << text << ", element " << i;
     }
 }
+
+// Into an open end the removals' residues do not show an error of E (any E
+// gives a ladder there): this design's double-double E, seeded from doubles
+// that stalled, left its elements 4e-14 from the reference's with residues
+// below 1e-17. The error of E must count, and the result equal the reference.
+TEST(FastSynthesis, SinglyTerminatedLaddersCountTheErrorOfE) {
+    ResponseRequest request{Response::InverseChebyshev, 18, 0, Edge::Ripple, 2.6585420581247816, {}};
+    for (bool atSource : {true, false}) {
+        const Terminations ends{false, 1, atSource};
+        const synthesis::Prototype fast = synthesis::synthesizePrototype(request, ends, Digits::Fast);
+        const synthesis::Prototype wide = synthesis::synthesizePrototype(request, ends, Digits::Wide);
+        const std::vector<double> a = valuesOf(fast), b = valuesOf(wide);
+        ASSERT_EQ(a.size(), b.size());
+        for (size_t i = 0; i < a.size(); ++i)
+            EXPECT_NEAR(a[i] / b[i], 1, 1e-14) << "resistor at source " << atSource << ", element " << i;
+    }
+}

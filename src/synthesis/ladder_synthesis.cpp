@@ -707,6 +707,13 @@ std::pair<Prototype, Residues> prototypeIn(const ResponseRequest& request, const
 // rounding of the elliptic poles crowding at the band edge leaves
 // quad-double's factorisation 1e10 of its own epsilon off, 1e-53, with
 // removal residues of 1e-36).
+//
+// Into an open end there is no h: Z = m/n of E alone is a ladder whatever
+// E's error, so the removals' residues do not show it. There the error of
+// E (the factorisation's residue, in the arithmetic's epsilons) counts as
+// the removals amplify their own rounding: the residue times it must stay
+// below the same 1e-17 (over singly terminated inverse Chebyshev ladders of
+// order 18 the removals' residues alone let an error of 4e-14 through).
 constexpr double kHeldRemoval = 1e-17;
 constexpr double kHeldFactorEpsilons = 1e8;
 
@@ -716,7 +723,9 @@ template <class Real>
 std::optional<Prototype> heldPrototype(const ResponseRequest& request, const Terminations& ends) {
     try {
         const auto [made, residues] = prototypeIn<Real>(request, ends);
-        if (residues.removal < kHeldRemoval && residues.factor < FastReal::_eps * kHeldFactorEpsilons) return made;
+        if (residues.removal < kHeldRemoval && residues.factor < FastReal::_eps * kHeldFactorEpsilons &&
+            (ends.doubly || residues.removal * (1 + residues.factor / Real::_eps) < kHeldRemoval))
+            return made;
     } catch (const RangeError&) {
         throw;
     } catch (const MismatchRefused&) {

@@ -25,7 +25,14 @@ constexpr int kMaxSweeps = 300;
 // still seed the wider arithmetic's Newton steps from 1e-4, which settle
 // them or fail.
 constexpr double kRoughSeeds = 1e-4;
+// The same in double-double for quad-double's steps, where the poles crowd
+// so that doubles do not seed them at all (elliptic ladders of order 13 to
+// 20 with a stop band of 20 to 30 dB).
+constexpr double kRoughWiderSeeds = 1e-10;
 constexpr int kRoughPatience = 8;
+// Doubles whose steps have not halved for this many sweeps will not seed
+// anything better.
+constexpr int kHopelessSweeps = 40;
 
 // A radius that holds every root: twice the largest |c_i / c_n|^(1/(n-i)).
 template <class Real>
@@ -116,7 +123,9 @@ Complex quotient(const Complex& a, const Complex& b) {
 } // namespace
 
 template <class Real>
-std::vector<ComplexOf<Real>> aberthRoots(const Polynomial<Real>& p) {
+std::vector<ComplexOf<Real>> aberthRoots(const Polynomial<Real>& p, bool seedsOnly = false,
+                                         const std::vector<ComplexOf<Real>>* start = nullptr,
+                                         double* accuracy = nullptr) {
     using Complex = ComplexOf<Real>;
     if (p.degree() < 1) throw std::invalid_argument("roots of a constant");
     std::vector<Complex> found;
@@ -145,6 +154,8 @@ std::vector<ComplexOf<Real>> aberthRoots(const Polynomial<Real>& p) {
         const Real angle = twoPi * k / n + Real(0.4);
         z[k] = Complex(radius * cos(angle), radius * sin(angle));
     }
+    // Or from estimates of the same roots in doubles.
+    if (start && start->size() == z.size() && low == 0) z = *start;
     const Real tolerance = Real(std::numeric_limits<Real>::epsilon()) * 16;
     // Doubles only seed the wider arithmetics' Newton steps: half their
     // digits do, and where they stall they stop.
@@ -153,6 +164,10 @@ std::vector<ComplexOf<Real>> aberthRoots(const Polynomial<Real>& p) {
     // digits: stop once the steps no longer shrink. Seeds in doubles stall
     // at the rounding of clustered roots; the polish needs no more.
     const int patience = std::is_same_v<Real, double> ? 1 : 12;
+    // Where the estimates only seed Newton's steps in a wider arithmetic,
+    // a stall above `converged` still does (see kRoughSeeds).
+    const Real rough = std::is_same_v<Real, double> ? Real(kRoughSeeds)
+                                                    : (seedsOnly ? Real(kRoughWiderSeeds) : converged);
     Real best = 1;
     int stalled = 0;
     for (int sweep = 0; sweep < kMaxSweeps; ++sweep) {
@@ -186,11 +201,14 @@ std::vector<ComplexOf<Real>> aberthRoots(const Polynomial<Real>& p) {
             stalled = 0;
         } else if (best < converged) {
             if (++stalled > patience) break;
-        } else if (std::is_same_v<Real, double> && best < kRoughSeeds) {
+        } else if (best < rough) {
             if (++stalled > kRoughPatience) break;
+        } else if (std::is_same_v<Real, double> && ++stalled > kHopelessSweeps) {
+            break;
         }
     }
-    if (!(best < (std::is_same_v<Real, double> ? Real(kRoughSeeds) : converged)))
+    if (accuracy) *accuracy = Arithmetic<Real>::toDouble(best);
+    if (!(best < rough) && !(accuracy && std::isfinite(*accuracy)))
         throw std::runtime_error("polynomial roots did not converge");
     polishClusters(q, z);
     for (const Complex& r : z) {
@@ -281,16 +299,25 @@ Polynomial<FastReal> toDoubleDouble(const Polynomial<QuadDoubleReal>& p) {
 
 // The roots found in doubles and polished in the arithmetic; quad-double
 // goes by way of double-double, whose steps cost a tenth of its own.
+// Where the doubles stall above kRoughSeeds their estimates go to `rough`,
+// a start for the iteration in the wider arithmetic.
 template <class Real>
-std::optional<std::vector<ComplexOf<Real>>> polishedFromDoubles(const Polynomial<Real>& p) {
+std::optional<std::vector<ComplexOf<Real>>> polishedFromDoubles(const Polynomial<Real>& p,
+                                                              std::vector<ComplexOf<Real>>* rough = nullptr) {
     std::vector<double> coefficients;
     for (const Real& v : p.c) coefficients.push_back(Arithmetic<Real>::toDouble(v));
     const Polynomial<double> rounded(coefficients);
     if (rounded.degree() != p.degree() || rounded.c.front() == 0) return std::nullopt;
     std::vector<std::complex<double>> seeds;
+    double accuracy = 1;
     try {
-        seeds = aberthRoots(rounded);
+        seeds = aberthRoots(rounded, false, nullptr, &accuracy);
     } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    if (!(accuracy < kRoughSeeds)) {
+        if (rough)
+            for (const std::complex<double>& z : seeds) rough->push_back(toComplex<Real>(z));
         return std::nullopt;
     }
     if constexpr (std::is_same_v<Real, QuadDoubleReal>) {
@@ -360,7 +387,12 @@ std::vector<ComplexOf<Real>> roots(const Polynomial<Real>& p) {
             if constexpr (std::is_same_v<Real, QuadDoubleReal>) {
                 if (const std::vector<FastComplex>* seeds = rememberedFor(q)) z = polished(q, *seeds);
             }
-            if (!z) z = polishedFromDoubles(q);
+            // Estimates in doubles that did not seed the polish still
+            // start the iteration: at elliptic order 20 they hold 3 digits,
+            // and the iteration from them takes a tenth of the sweeps it
+            // takes from a circle.
+            std::vector<ComplexOf<Real>> rough;
+            if (!z) z = polishedFromDoubles(q, &rough);
             if constexpr (std::is_same_v<Real, QuadDoubleReal>) {
                 // Where doubles cannot separate the roots (elliptic poles
                 // crowding at the band edge above order 15), the iteration
@@ -368,12 +400,15 @@ std::vector<ComplexOf<Real>> roots(const Polynomial<Real>& p) {
                 // of iterating in quad-double.
                 if (!z) {
                     try {
-                        z = polished(q, aberthRoots(toDoubleDouble(q)));
+                        std::vector<FastComplex> start;
+                        for (const QuadDoubleComplex& r : rough)
+                            start.push_back(FastComplex(to_dd_real(real(r)), to_dd_real(imag(r))));
+                        z = polished(q, aberthRoots(toDoubleDouble(q), true, start.empty() ? nullptr : &start));
                     } catch (const std::exception&) {
                     }
                 }
             } else {
-                if (!z) z = aberthRoots(q);
+                if (!z) z = aberthRoots(q, false, rough.empty() ? nullptr : &rough);
                 remember(q, *z);
             }
             if (z) {
