@@ -163,13 +163,13 @@ TEST(FastSynthesis, TwelfthOrderLaddersStayInDoubleDouble) {
 }
 
 // An element whose double-double value lies nearer a point halfway between
-// two doubles than its residue (this design's seventh element, in double-
-// double one ulp below the reference's) stays in double-double: each
+// two doubles than its residue (this design's fifth element, in double-
+// double one ulp from the reference's) stays in double-double: each
 // element of the first variant is the reference's double or its
 // neighbour, and the second's (the first's times the load ratio, rounded
 // once more) within two ulps.
 TEST(FastSynthesis, ElementsNearAHalfwayPointStayWithinAnUlp) {
-    const ResponseRequest request{Response::Elliptic, 12, 0.1, Edge::Ripple, 1.37, {}};
+    const ResponseRequest request{Response::Elliptic, 12, 0.1, Edge::Ripple, 1.337, {}};
     const Terminations ends{true, 1.5, true};
     const synthesis::Prototype fast = synthesis::synthesizePrototype(request, ends, Digits::Fast);
     const synthesis::Prototype wide = synthesis::synthesizePrototype(request, ends, Digits::Wide);

@@ -377,10 +377,11 @@ std::string ratioText(double ratio) {
 // its pair with Re s <= 0. A double root on the axis splits a little in
 // the arithmetic; its two halves become exactly +jw and -jw.
 template <class Real>
-std::vector<ComplexOf<Real>> reflectionZeros(const Polynomial<Real>& p) {
+std::vector<ComplexOf<Real>> reflectionZeros(const Polynomial<Real>& p,
+                                             const std::vector<std::complex<double>>* estimates = nullptr) {
     using Complex = ComplexOf<Real>;
     std::vector<Complex> zeros, onAxis;
-    for (const Complex& x : roots(p)) {
+    for (const Complex& x : roots(p, estimates)) {
         if (abs(x) < Arithmetic<Real>::zeroRoot()) {
             zeros.push_back(Complex(Real(0)));
             continue;
@@ -501,7 +502,14 @@ Realised doublyTerminated(const Characteristic<Real>& c, double loadRatio) {
     for (Real& v : p.c)
         if (abs(v) < scale * Arithmetic<Real>::zeroCoefficient()) v = Real(0);
     p = Polynomial<Real>(p.c);
-    return realisedFrom(c, fromRoots(reflectionZeros(p), c.e.lead()), loadRatio, p);
+    // An elliptic P is G with the ripple factor over 1 - k.
+    std::vector<std::complex<double>> estimates;
+    if constexpr (!std::is_same_v<Real, WideReal>)
+        if (c.ellipticPoles)
+            estimates = ellipticRootEstimates(*c.ellipticPoles,
+                                              c.ellipticPoles->epsilon2 / (1 - Arithmetic<Real>::toDouble(k)));
+    return realisedFrom(c, fromRoots(reflectionZeros(p, estimates.empty() ? nullptr : &estimates), c.e.lead()),
+                        loadRatio, p);
 }
 
 // The immittance with its pole at infinity at an end whose reflection is

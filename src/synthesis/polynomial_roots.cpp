@@ -297,8 +297,21 @@ Polynomial<FastReal> toDoubleDouble(const Polynomial<QuadDoubleReal>& p) {
     return Polynomial<FastReal>(std::move(c));
 }
 
-// The roots found in doubles and polished in the arithmetic; quad-double
-// goes by way of double-double, whose steps cost a tenth of its own.
+// Estimates in doubles polished in the arithmetic; quad-double goes by way
+// of double-double, whose steps cost a tenth of its own.
+template <class Real>
+std::optional<std::vector<ComplexOf<Real>>> polishedFromEstimates(const Polynomial<Real>& p,
+                                                                const std::vector<std::complex<double>>& seeds) {
+    if constexpr (std::is_same_v<Real, QuadDoubleReal>) {
+        const auto halfway = polished(toDoubleDouble(p), seeds);
+        if (!halfway) return std::nullopt;
+        return polished(p, *halfway);
+    } else {
+        return polished(p, seeds);
+    }
+}
+
+// The roots found in doubles and polished in the arithmetic.
 // Where the doubles stall above kRoughSeeds their estimates go to `rough`,
 // a start for the iteration in the wider arithmetic.
 template <class Real>
@@ -320,13 +333,7 @@ std::optional<std::vector<ComplexOf<Real>>> polishedFromDoubles(const Polynomial
             for (const std::complex<double>& z : seeds) rough->push_back(toComplex<Real>(z));
         return std::nullopt;
     }
-    if constexpr (std::is_same_v<Real, QuadDoubleReal>) {
-        const auto halfway = polished(toDoubleDouble(p), seeds);
-        if (!halfway) return std::nullopt;
-        return polished(p, *halfway);
-    } else {
-        return polished(p, seeds);
-    }
+    return polishedFromEstimates(p, seeds);
 }
 
 namespace {
@@ -374,7 +381,7 @@ const std::vector<FastComplex>* rememberedFor(const Polynomial<QuadDoubleReal>& 
 } // namespace
 
 template <class Real>
-std::vector<ComplexOf<Real>> roots(const Polynomial<Real>& p) {
+std::vector<ComplexOf<Real>> roots(const Polynomial<Real>& p, const std::vector<std::complex<double>>* estimates) {
     if constexpr (!std::is_same_v<Real, WideReal>) {
         // Simple roots, as the responses give them, from their doubles; the
         // iteration in the arithmetic itself where that does not hold.
@@ -392,6 +399,8 @@ std::vector<ComplexOf<Real>> roots(const Polynomial<Real>& p) {
             // and the iteration from them takes a tenth of the sweeps it
             // takes from a circle.
             std::vector<ComplexOf<Real>> rough;
+            if (!z && estimates && low == 0 && estimates->size() == static_cast<size_t>(q.degree()))
+                z = polishedFromEstimates(q, *estimates);
             if (!z) z = polishedFromDoubles(q, &rough);
             if constexpr (std::is_same_v<Real, QuadDoubleReal>) {
                 // Where doubles cannot separate the roots (elliptic poles
@@ -420,8 +429,9 @@ std::vector<ComplexOf<Real>> roots(const Polynomial<Real>& p) {
     return aberthRoots(p);
 }
 
-template std::vector<WideComplex> roots(const Polynomial<WideReal>&);
-template std::vector<FastComplex> roots(const Polynomial<FastReal>&);
-template std::vector<QuadDoubleComplex> roots(const Polynomial<QuadDoubleReal>&);
+template std::vector<WideComplex> roots(const Polynomial<WideReal>&, const std::vector<std::complex<double>>*);
+template std::vector<FastComplex> roots(const Polynomial<FastReal>&, const std::vector<std::complex<double>>*);
+template std::vector<QuadDoubleComplex> roots(const Polynomial<QuadDoubleReal>&,
+                                              const std::vector<std::complex<double>>*);
 
 } // namespace synthesis
