@@ -707,7 +707,8 @@ std::pair<Prototype, Residues> prototypeIn(const ResponseRequest& request, const
 // a point halfway between two doubles: there it may be the neighbouring
 // double (one ulp, 1e-16). Settling those in quad-double cost a design
 // about 1 ms, for one elliptic ladder in eight between unequal resistors
-// (14 of 4,000 lines changed), which held such batches at half their speed.
+// (8 of 4,000 batch lines changed), which held such batches at half their
+// speed.
 // An error of E's roots is one h does not share, so the removals' residues
 // show it too (at elliptic order 20, roots seven times closer gave residues
 // eight times smaller): the factorisations' limit is there for roots that
