@@ -26,8 +26,9 @@ constexpr int kMaxSweeps = 300;
 // them or fail.
 constexpr double kRoughSeeds = 1e-4;
 // The same in double-double for quad-double's steps, where the poles crowd
-// so that doubles do not seed them at all (elliptic ladders of order 13 to
-// 20 with a stop band of 20 to 30 dB).
+// so that doubles do not seed them at all (some elliptic ladders of order
+// 13 to 20 given by their attenuation, where the iteration in quad-double
+// would otherwise start from a circle).
 constexpr double kRoughWiderSeeds = 1e-10;
 constexpr int kRoughPatience = 8;
 // Doubles whose steps have not halved for this many sweeps will not seed
