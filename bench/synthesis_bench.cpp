@@ -21,6 +21,10 @@ void synthesize(benchmark::State& state, const synthesis::ResponseRequest& reque
 const synthesis::ResponseRequest kBessel{synthesis::Response::Bessel, 12, 0, synthesis::Edge::Ripple, {}, {}};
 const synthesis::ResponseRequest kEllipticEleven{synthesis::Response::Elliptic, 11, 0.1, synthesis::Edge::Ripple, 1.2, {}};
 const synthesis::ResponseRequest kEllipticTwelve{synthesis::Response::Elliptic, 12, 0.1, synthesis::Edge::Ripple, 1.2, {}};
+// An element of this one lies near a point halfway between two doubles.
+const synthesis::ResponseRequest kEllipticTwelveNearHalfway{synthesis::Response::Elliptic, 12, 0.1, synthesis::Edge::Ripple, 1.37, {}};
+const synthesis::ResponseRequest kEllipticSixteen{synthesis::Response::Elliptic, 16, 0.1, synthesis::Edge::Ripple, 1.2, {}};
+const synthesis::ResponseRequest kEllipticTwenty{synthesis::Response::Elliptic, 20, 0.1, synthesis::Edge::Ripple, 1.2, {}};
 
 BENCHMARK_CAPTURE(synthesize, BesselTwelveUnequal_fast, kBessel, {true, 2, true}, Digits::Fast)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(synthesize, BesselTwelveEqual_fast, kBessel, {true, 1, true}, Digits::Fast)->Unit(benchmark::kMicrosecond);
@@ -31,5 +35,10 @@ BENCHMARK_CAPTURE(synthesize, EllipticTwelveEqual_fast, kEllipticTwelve, {true, 
 BENCHMARK_CAPTURE(synthesize, EllipticTwelveEqual_wide, kEllipticTwelve, {true, 1, true}, Digits::Wide)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(synthesize, EllipticTwelveUnequal_fast, kEllipticTwelve, {true, 2, true}, Digits::Fast)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(synthesize, EllipticTwelveUnequal_wide, kEllipticTwelve, {true, 2, true}, Digits::Wide)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(synthesize, EllipticTwelveNearHalfway_fast, kEllipticTwelveNearHalfway, {true, 1.5, true}, Digits::Fast)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(synthesize, EllipticSixteenEqual_fast, kEllipticSixteen, {true, 1, true}, Digits::Fast)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(synthesize, EllipticTwentyEqual_fast, kEllipticTwenty, {true, 1, true}, Digits::Fast)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(synthesize, EllipticTwentyUnequal_fast, kEllipticTwenty, {true, 2, true}, Digits::Fast)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(synthesize, EllipticTwentyEqual_wide, kEllipticTwenty, {true, 1, true}, Digits::Wide)->Unit(benchmark::kMicrosecond);
 
 } // namespace

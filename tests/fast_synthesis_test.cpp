@@ -121,9 +121,10 @@ TEST(FastSynthesis, EqualsTheWideReferenceForRandomDesigns) {
     for (Response response : {Response::Butterworth, Response::Chebyshev, Response::Bessel, Response::Elliptic,
                               Response::Gaussian, Response::InverseChebyshev, Response::Legendre}) {
         Tally tally;
-        // Every order to 12, three above (the reference takes its time there).
+        // Every order to 12, six above (the reference takes its time there).
         for (int order = response == Response::Elliptic ? 2 : 1; order <= 20; ++order) {
-            if (order > 12 && order != 14 && order != 17 && order != 20) continue;
+            if (order > 12 && order != 13 && order != 14 && order != 16 && order != 17 && order != 18 && order != 20)
+                continue;
             for (int i = 0; i < (order <= 12 ? 3 : 1); ++i) compare(randomDesign(random, response, order), tally);
         }
         // The guard hands over only what the fast digits cannot hold.
@@ -162,14 +163,66 @@ TEST(FastSynthesis, TwelfthOrderLaddersStayInDoubleDouble) {
 }
 
 // An element whose double-double value lies nearer a point halfway between
-// two doubles than its residue (this design's seventh element, in double-
-// double one ulp below the reference's) is not taken from double-double:
-// the design comes out as the reference's to the last bit.
-TEST(FastSynthesis, ElementsNearAHalfwayPointAreHandedOn) {
-    const ResponseRequest request{Response::Elliptic, 12, 0.1, Edge::Ripple, 1.37, {}};
+// two doubles than its residue (this design's fifth element, in double-
+// double one ulp from the reference's) stays in double-double: each
+// element of the first variant is the reference's double or its
+// neighbour, and the second's (the first's times the load ratio, rounded
+// once more) within two ulps.
+TEST(FastSynthesis, ElementsNearAHalfwayPointStayWithinAnUlp) {
+    const ResponseRequest request{Response::Elliptic, 12, 0.1, Edge::Ripple, 1.337, {}};
     const Terminations ends{true, 1.5, true};
     const synthesis::Prototype fast = synthesis::synthesizePrototype(request, ends, Digits::Fast);
     const synthesis::Prototype wide = synthesis::synthesizePrototype(request, ends, Digits::Wide);
-    EXPECT_NE(fast.arithmetic, Digits::Fast);
-    EXPECT_EQ(valuesOf(fast), valuesOf(wide));
+    EXPECT_EQ(fast.arithmetic, Digits::Fast);
+    const std::vector<double> a = valuesOf(fast), b = valuesOf(wide);
+    ASSERT_EQ(a.size(), b.size());
+    int differing = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const double ulps = std::abs(a[i] - b[i]) / (std::nextafter(b[i], INFINITY) - b[i]);
+        EXPECT_LE(ulps, i < a.size() / 2 ? 1 : 2) << "element " << i << ": " << a[i] << " against " << b[i];
+        differing += a[i] != b[i];
+    }
+    EXPECT_GT(differing, 0) << "no longer a design near a halfway point";
+}
+
+// Elliptic ladders of order 16 to 20 stay in libqd's arithmetics (their
+// poles crowd at the band edge, where doubles alone cannot seed the roots
+// and quad-double's factorisation keeps fewer of its own digits), in every
+// termination, and equal the reference to 1e-14.
+TEST(FastSynthesis, HighOrderEllipticLaddersStayOffTheWidePath) {
+    struct Case {
+        int order;
+        double stopEdge;
+        Terminations ends;
+    };
+    for (const Case& c : {Case{16, 1.2, {true, 1, true}}, Case{18, 1.2, {true, 2, true}}, Case{20, 1.2, {true, 1, true}},
+                          Case{20, 1.5, {true, 0.5, true}}, Case{19, 1.3, {false, 1, true}},
+                          Case{20, 1.2, {false, 1, false}}}) {
+        const ResponseRequest request{Response::Elliptic, c.order, 0.1, Edge::Ripple, c.stopEdge, {}};
+        const synthesis::Prototype fast = synthesis::synthesizePrototype(request, c.ends, Digits::Fast);
+        const synthesis::Prototype wide = synthesis::synthesizePrototype(request, c.ends, Digits::Wide);
+        const std::string text = "order " + std::to_string(c.order) + " edge " + std::to_string(c.stopEdge) +
+                                 (c.ends.doubly ? " ratio " + std::to_string(c.ends.loadRatio) : " singly");
+        EXPECT_NE(fast.arithmetic, Digits::Wide) << text;
+        const std::vector<double> a = valuesOf(fast), b = valuesOf(wide);
+        ASSERT_EQ(a.size(), b.size()) << text;
+        for (size_t i = 0; i < a.size(); ++i) EXPECT_NEAR(a[i] / b[i], 1, 1e-14) << text << ", element " << i;
+    }
+}
+
+// Into an open end the removals' residues do not show an error of E (any E
+// gives a ladder there): this design's double-double E, seeded from doubles
+// that stalled, left its elements 4e-14 from the reference's with residues
+// below 1e-17. The error of E must count, and the result equal the reference.
+TEST(FastSynthesis, SinglyTerminatedLaddersCountTheErrorOfE) {
+    ResponseRequest request{Response::InverseChebyshev, 18, 0, Edge::Ripple, 2.6585420581247816, {}};
+    for (bool atSource : {true, false}) {
+        const Terminations ends{false, 1, atSource};
+        const synthesis::Prototype fast = synthesis::synthesizePrototype(request, ends, Digits::Fast);
+        const synthesis::Prototype wide = synthesis::synthesizePrototype(request, ends, Digits::Wide);
+        const std::vector<double> a = valuesOf(fast), b = valuesOf(wide);
+        ASSERT_EQ(a.size(), b.size());
+        for (size_t i = 0; i < a.size(); ++i)
+            EXPECT_NEAR(a[i] / b[i], 1, 1e-14) << "resistor at source " << atSource << ", element " << i;
+    }
 }

@@ -4,12 +4,25 @@
 // pass-band value of |H| is 1.
 #pragma once
 
+#include <complex>
+#include <optional>
 #include <vector>
 
 #include "synthesis/polynomial.h"
 #include "synthesis/response_request.h"
 
 namespace synthesis {
+
+// An elliptic response in doubles: the order, the modulus and ripple
+// factor, and for an even order the map of the modified form, x_c =
+// (a x + m2) / (1 + b x).
+struct EllipticPoles {
+    int order = 0;
+    double k = 0;
+    double epsilon2 = 0;
+    bool modified = false;
+    double m2 = 0, a = 0, b = 0;
+};
 
 template <class Real>
 struct Characteristic {
@@ -25,7 +38,15 @@ struct Characteristic {
     // of them at x = 0 and each of `reflection` twice; -1 where unknown.
     int reflectionAtDc = -1;
     std::vector<Real> reflection;
+    // Elliptic: what the estimates of the poles in closed form need.
+    std::optional<EllipticPoles> ellipticPoles;
 };
+
+// The roots in x of an elliptic response's D^2 (1 + epsilon2 R^2), G for its
+// own epsilon2 and G - k D^2 for epsilon2 / (1 - k), from the Jacobi
+// functions in doubles: estimates for Newton's steps where the poles crowd
+// too closely for the iteration in doubles (above order 15).
+std::vector<std::complex<double>> ellipticRootEstimates(const EllipticPoles& poles, double epsilon2);
 
 // Throws SynthesisError for a response that does not exist as asked.
 template <class Real>

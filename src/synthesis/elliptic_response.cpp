@@ -12,8 +12,12 @@
 // zero: z1 moves to DC, its transmission zero 1/(k z1) to infinity, and the
 // ripple edge stays at 1. The ripple and the least stop-band attenuation
 // stay; the stop-band edge moves up to the image of 1/k.
+#include <cmath>
 #include <string>
 #include <type_traits>
+
+#include <boost/math/special_functions/ellint_1.hpp>
+#include <boost/math/special_functions/jacobi_elliptic.hpp>
 
 #include "synthesis/characteristic.h"
 
@@ -201,10 +205,65 @@ Characteristic<Real> ellipticCharacteristic(const ResponseRequest& request) {
     const Real scale = epsilon2 * d(1) * d(1) / numerator(1);
     c.d = d;
     c.g = d * d + scale * numerator;
+    EllipticPoles poles;
+    poles.order = n;
+    poles.k = Arithmetic<Real>::toDouble(k);
+    poles.epsilon2 = Arithmetic<Real>::toDouble(epsilon2);
+    if (even) {
+        poles.modified = true;
+        poles.m2 = Arithmetic<Real>::toDouble(Real(z.back() * z.back()));
+        poles.a = Arithmetic<Real>::toDouble(Real((1 - z.back() * z.back()) / (1 - k2 * z.back() * z.back())));
+        poles.b = poles.a * poles.k * poles.k * poles.m2;
+    }
+    c.ellipticPoles = poles;
     c.reflectionAtDc = q;
     c.reflection = reflection;
     completeFromMagnitude(c);
     return c;
+}
+
+// The poles of the classical response are s = j cd((u_i - j v0) K, k),
+// u_i = (2i - 1)/N, i = 1..N, with v0 K = F(atan(1/eps), k1') K / (N K1):
+// there cd(N u K1, k1) = +-j/eps, so 1 + eps^2 R^2 = 0. cd(a - jb) by the
+// addition theorems with Jacobi's imaginary transformation:
+// (c1 c2 + j s1 d1 s2 d2) / (d1 d2 c2 + j k^2 s1 c1 s2), the 1s of (a, k),
+// the 2s of (b, k'). x = -s^2 = w^2; the modified form maps it back.
+std::vector<std::complex<double>> ellipticRootEstimates(const EllipticPoles& e, double epsilon2) {
+    // In doubles throughout: estimates need no long double, and its x87
+    // steps cost more.
+    using Doubles = boost::math::policies::policy<boost::math::policies::promote_double<false>>;
+    std::vector<std::complex<double>> x;
+    const int n = e.order;
+    const double k = e.k;
+    if (!(n >= 2 && k > 0 && k < 1 && epsilon2 > 0)) return x;
+    try {
+        const double kc = std::sqrt((1 - k) * (1 + k));
+        const double quarter = boost::math::ellint_1(k, Doubles());
+        double k1 = std::pow(k, n);
+        for (int i = 1; i <= n / 2; ++i) {
+            const double sn = boost::math::jacobi_sn(k, (2 * i - 1) * quarter / n, Doubles());
+            k1 *= sn * sn * sn * sn;
+        }
+        if (!(k1 > 0 && k1 < 1)) return x;
+        const double k1c = std::sqrt((1 - k1) * (1 + k1));
+        const double b = boost::math::ellint_1(k1c, std::atan(1 / std::sqrt(epsilon2)), Doubles()) * quarter /
+                         (n * boost::math::ellint_1(k1, Doubles()));
+        double c2 = 0, d2 = 0;
+        const double s2 = boost::math::jacobi_elliptic(kc, b, &c2, &d2, Doubles());
+        for (int i = 1; i <= n; ++i) {
+            double c1 = 0, d1 = 0;
+            const double s1 = boost::math::jacobi_elliptic(k, (2 * i - 1) * quarter / n, &c1, &d1, Doubles());
+            const std::complex<double> w = std::complex<double>(c1 * c2, s1 * d1 * s2 * d2) /
+                                           std::complex<double>(d1 * d2 * c2, k * k * s1 * c1 * s2);
+            const std::complex<double> xc = w * w;
+            x.push_back(e.modified ? (xc - e.m2) / (e.a - e.b * xc) : xc);
+        }
+    } catch (const std::exception&) {
+        x.clear();
+    }
+    for (const std::complex<double>& v : x)
+        if (!std::isfinite(v.real()) || !std::isfinite(v.imag())) return {};
+    return x;
 }
 
 template Characteristic<WideReal> ellipticCharacteristic<WideReal>(const ResponseRequest&);

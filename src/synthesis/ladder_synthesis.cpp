@@ -70,21 +70,6 @@ double elementValue(const Real& value) {
     return v;
 }
 
-// How far a positive value lies, relative to it, from the nearest point
-// halfway between two doubles (1 where that means nothing).
-template <class Real>
-double roundingMargin(const Real& value) {
-    const double v = Arithmetic<Real>::toDouble(value);
-    if (!(v > 0) || !std::isfinite(v)) return 1;
-    const double rest = std::fabs(Arithmetic<Real>::toDouble(Real(value - Real(v))));
-    const double half = std::min(std::nextafter(v, INFINITY) - v, v - std::nextafter(v, 0.0)) / 2;
-    return (half - rest) / v;
-}
-
-// The least error a value made of the arithmetic's roots can have, relative.
-template <class Real>
-const double kResidueFloor = 1e6 * Arithmetic<Real>::toDouble(Real(std::numeric_limits<Real>::epsilon()));
-
 // A driving-point impedance (or admittance) num/den with a pole at infinity.
 template <class Real>
 struct Immittance {
@@ -132,13 +117,6 @@ struct Extraction {
     // The largest of what the rounding left where the algebra has zeros,
     // relative to its scale: the digits the chain has lost.
     double residue = 0;
-    // The least, over the elements, of the distance (relative) of the value
-    // from a point halfway between doubles, over the residue when it was
-    // made: above 1, the error the residue shows leaves every double exact.
-    double margin = INFINITY;
-    void note(const Real& value) {
-        margin = std::min(margin, roundingMargin(value) / std::max(residue, kResidueFloor<Real>));
-    }
 };
 
 // One step of the extraction: a finite transmission zero w > 0, or (w = 0)
@@ -177,7 +155,6 @@ Extraction<Real> extract(Immittance<Real> w, const Steps<Real>& steps, size_t co
                     out.residue = std::max(out.residue, Arithmetic<Real>::toDouble(abs(rest.back()) / removed.size()));
                 rest.pop_back();
             }
-            out.note(value);
             const Polynomial<Real> remainder(std::move(rest));
             if (remainder.c.empty()) {
                 if (step + 1 != steps.size()) throw NotRealisable{};
@@ -194,14 +171,10 @@ Extraction<Real> extract(Immittance<Real> w, const Steps<Real>& steps, size_t co
         out.arms.push_back(partArm(w.impedance, part));
         const Polynomial<Real> shifted = w.num - part * timesS(w.den);
         const Polynomial<Real> q = divideExactly(shifted, w2, out.residue);
-        // (What the division left shows the error of the part.)
-        out.note(part);
         // 1/W now has poles at +-jw: remove them whole.
         const Real a = real(w.den.at(jw) / (jw * q.at(jw)));
         out.arms.push_back(resonatorArm(!w.impedance, a, w2));
         const Polynomial<Real> rest = divideExactly(w.den - a * timesS(q), w2, out.residue);
-        out.note(Real(a / w2));
-        out.note(Real(1 / a));
         w = Immittance<Real>{q, rest, w.impedance};
     }
     out.rest = w;
@@ -380,8 +353,6 @@ Extraction<Real> extractFromBothEnds(const Immittance<Real>& fromSource,
             partArm(source.rest.impedance, atLoad);
             const double apart = Arithmetic<Real>::toDouble(abs(atSource / atLoad - 1));
             if (!(apart < kHeldMeeting)) throw DigitsLost();
-            source.margin = std::min({source.margin, load.margin,
-                                      roundingMargin(atSource) / std::max(apart, kResidueFloor<Real>)});
             source.residue = std::max({source.residue, load.residue, apart});
             source.arms.push_back(std::move(meeting));
             for (auto arm = load.arms.rbegin(); arm != load.arms.rend(); ++arm)
@@ -406,10 +377,11 @@ std::string ratioText(double ratio) {
 // its pair with Re s <= 0. A double root on the axis splits a little in
 // the arithmetic; its two halves become exactly +jw and -jw.
 template <class Real>
-std::vector<ComplexOf<Real>> reflectionZeros(const Polynomial<Real>& p) {
+std::vector<ComplexOf<Real>> reflectionZeros(const Polynomial<Real>& p,
+                                             const std::vector<std::complex<double>>* estimates = nullptr) {
     using Complex = ComplexOf<Real>;
     std::vector<Complex> zeros, onAxis;
-    for (const Complex& x : roots(p)) {
+    for (const Complex& x : roots(p, estimates)) {
         if (abs(x) < Arithmetic<Real>::zeroRoot()) {
             zeros.push_back(Complex(Real(0)));
             continue;
@@ -451,7 +423,6 @@ int zerosAtInfinity(const Characteristic<Real>& c) { return c.e.degree() - 2 * s
 struct Residues {
     double factor = 0;
     double removal = 0;
-    double margin = INFINITY; // see Extraction
 };
 
 struct Realised {
@@ -531,7 +502,14 @@ Realised doublyTerminated(const Characteristic<Real>& c, double loadRatio) {
     for (Real& v : p.c)
         if (abs(v) < scale * Arithmetic<Real>::zeroCoefficient()) v = Real(0);
     p = Polynomial<Real>(p.c);
-    return realisedFrom(c, fromRoots(reflectionZeros(p), c.e.lead()), loadRatio, p);
+    // An elliptic P is G with the ripple factor over 1 - k.
+    std::vector<std::complex<double>> estimates;
+    if constexpr (!std::is_same_v<Real, WideReal>)
+        if (c.ellipticPoles)
+            estimates = ellipticRootEstimates(*c.ellipticPoles,
+                                              c.ellipticPoles->epsilon2 / (1 - Arithmetic<Real>::toDouble(k)));
+    return realisedFrom(c, fromRoots(reflectionZeros(p, estimates.empty() ? nullptr : &estimates), c.e.lead()),
+                        loadRatio, p);
 }
 
 // The immittance with its pole at infinity at an end whose reflection is
@@ -567,7 +545,7 @@ Realised realisedFrom(const Characteristic<Real>& c, Polynomial<Real> h, double 
             Immittance<Real> fromLoad = immittanceAt(b.e, Real(-1) * reflected(h));
             (fromLoad.impedance ? fromLoad.num : fromLoad.den) = r * (fromLoad.impedance ? fromLoad.num : fromLoad.den);
             const Extraction<Real> e = extractFromBothEnds(w, fromLoad, b.zeros, zerosAtInfinity(b), m);
-            return {ladderOf(e.arms, End::resistor(1), End::resistor(loadRatio)), {hResidue, e.residue, e.margin}};
+            return {ladderOf(e.arms, End::resistor(1), End::resistor(loadRatio)), {hResidue, e.residue}};
         }
     }
     Extraction<Real> e = extractInSomeOrder(w, b.zeros, zerosAtInfinity(b), false);
@@ -581,7 +559,7 @@ Realised realisedFrom(const Characteristic<Real>& c, Polynomial<Real> h, double 
     const Real load = e.rest.impedance ? rest : Real(1 / rest);
     if (abs(load - r) > r * Real(1e-9)) throw SynthesisError("the extraction did not end in the load resistance");
     return {ladderOf(e.arms, End::resistor(1), End::resistor(loadRatio)),
-            {hResidue, e.residue, e.margin}};
+            {hResidue, e.residue}};
 }
 
 // Into an open end: Z = m/n, or Y = n/m when that has the pole at infinity.
@@ -596,7 +574,7 @@ Realised singlyTerminated(const Characteristic<Real>& c) {
     for (Arm& arm : e.arms) unscaleNetwork(arm.network, scale);
     // An open end leaves no admittance behind.
     if (e.rest.impedance) throw SynthesisError("the extraction did not end at the open end");
-    return {ladderOf(e.arms, End::resistor(1), End::ideal(End::Kind::Open)), {0, e.residue, e.margin}};
+    return {ladderOf(e.arms, End::resistor(1), End::ideal(End::Kind::Open)), {0, e.residue}};
 }
 
 Network dualNetwork(const Network& n) {
@@ -697,7 +675,6 @@ std::pair<Prototype, Residues> prototypeIn(const ResponseRequest& request, const
     const auto add = [&residues](const Residues& more) {
         residues.factor = std::max(residues.factor, more.factor);
         residues.removal = std::max(residues.removal, more.removal);
-        residues.margin = std::min(residues.margin, more.margin);
     };
     if (ends.doubly) {
         const Realised made = doublyTerminated(c, ends.loadRatio);
@@ -721,17 +698,32 @@ std::pair<Prototype, Residues> prototypeIn(const ResponseRequest& request, const
 }
 
 // A result of libqd's arithmetic stands where the removals' residues leave
-// the 16 digits a double element needs and one more, the roots the
-// factorisations rest on are exact to within 1e8 of its epsilon (the
-// removals lose digits to an error of their input as they do to their own
-// rounding, and at order 17 they turn 1e-30 into 1e-11), and no element
-// lies closer to a point halfway between two doubles than three times the
-// residue when it was made (its double could be the other one).
+// the 16 digits a double element needs and one more, and the roots the
+// factorisations rest on are exact to within 1e8 of double-double's
+// epsilon (the removals lose digits to an error of their input as they do
+// to their own rounding, and at order 17 they turn 1e-30 into 1e-11). Its
+// elements are then within some 1e-17 of the reference's, relative, and
+// their doubles the reference's but where an element lies within that of
+// a point halfway between two doubles: there it may be the neighbouring
+// double (one ulp, 1e-16). Settling those in quad-double cost a design
+// about 1 ms, for one elliptic ladder in eight between unequal resistors
+// (8 of 4,000 batch lines changed), which held such batches at half their
+// speed.
+// An error of E's roots is one h does not share, so the removals' residues
+// show it too (at elliptic order 20, roots seven times closer gave residues
+// eight times smaller): the factorisations' limit is there for roots that
+// missed, and quad-double keeps double-double's (above order 16 the
+// rounding of the elliptic poles crowding at the band edge leaves
+// quad-double's factorisation 1e10 of its own epsilon off, 1e-53, with
+// removal residues of 1e-36).
+//
+// Into an open end there is no h: Z = m/n of E alone is a ladder whatever
+// E's error, so the removals' residues do not show it. There the error of
+// E (the factorisation's residue, in the arithmetic's epsilons) counts as
+// the removals amplify their own rounding: the residue times it must stay
+// below the same 1e-17 (over singly terminated inverse Chebyshev ladders of
+// order 18 the removals' residues alone let an error of 4e-14 through).
 constexpr double kHeldRemoval = 1e-17;
-// The residues are estimates: over elliptic ladders of order 12 between
-// unequal resistors an element's error reached 1.4 times its residue (with
-// 3, 4,000 such designs give the reference's doubles to the last bit).
-constexpr double kHeldMarginResidues = 3;
 constexpr double kHeldFactorEpsilons = 1e8;
 
 // The prototype in one of libqd's arithmetics where it holds the digits of
@@ -740,8 +732,8 @@ template <class Real>
 std::optional<Prototype> heldPrototype(const ResponseRequest& request, const Terminations& ends) {
     try {
         const auto [made, residues] = prototypeIn<Real>(request, ends);
-        if (residues.removal < kHeldRemoval && residues.factor < Real::_eps * kHeldFactorEpsilons &&
-            residues.margin > kHeldMarginResidues)
+        if (residues.removal < kHeldRemoval && residues.factor < FastReal::_eps * kHeldFactorEpsilons &&
+            (ends.doubly || residues.removal * (1 + residues.factor / Real::_eps) < kHeldRemoval))
             return made;
     } catch (const RangeError&) {
         throw;

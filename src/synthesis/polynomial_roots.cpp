@@ -20,6 +20,21 @@ namespace {
 // a digit a sweep, in well under two hundred; more means it cycles.
 constexpr int kMaxSweeps = 300;
 
+// Seeds in doubles that stall above 1e-8 (the elliptic poles crowding at
+// the band edge above order 15, which doubles cannot separate further)
+// still seed the wider arithmetic's Newton steps from 1e-4, which settle
+// them or fail.
+constexpr double kRoughSeeds = 1e-4;
+// The same in double-double for quad-double's steps, where the poles crowd
+// so that doubles do not seed them at all (some elliptic ladders of order
+// 13 to 20 given by their attenuation, where the iteration in quad-double
+// would otherwise start from a circle).
+constexpr double kRoughWiderSeeds = 1e-10;
+constexpr int kRoughPatience = 8;
+// Doubles whose steps have not halved for this many sweeps will not seed
+// anything better.
+constexpr int kHopelessSweeps = 40;
+
 // A radius that holds every root: twice the largest |c_i / c_n|^(1/(n-i)).
 template <class Real>
 Real rootBound(const Polynomial<Real>& p) {
@@ -109,7 +124,9 @@ Complex quotient(const Complex& a, const Complex& b) {
 } // namespace
 
 template <class Real>
-std::vector<ComplexOf<Real>> aberthRoots(const Polynomial<Real>& p) {
+std::vector<ComplexOf<Real>> aberthRoots(const Polynomial<Real>& p, bool seedsOnly = false,
+                                         const std::vector<ComplexOf<Real>>* start = nullptr,
+                                         double* accuracy = nullptr) {
     using Complex = ComplexOf<Real>;
     if (p.degree() < 1) throw std::invalid_argument("roots of a constant");
     std::vector<Complex> found;
@@ -138,6 +155,8 @@ std::vector<ComplexOf<Real>> aberthRoots(const Polynomial<Real>& p) {
         const Real angle = twoPi * k / n + Real(0.4);
         z[k] = Complex(radius * cos(angle), radius * sin(angle));
     }
+    // Or from estimates of the same roots in doubles.
+    if (start && start->size() == z.size() && low == 0) z = *start;
     const Real tolerance = Real(std::numeric_limits<Real>::epsilon()) * 16;
     // Doubles only seed the wider arithmetics' Newton steps: half their
     // digits do, and where they stall they stop.
@@ -146,6 +165,10 @@ std::vector<ComplexOf<Real>> aberthRoots(const Polynomial<Real>& p) {
     // digits: stop once the steps no longer shrink. Seeds in doubles stall
     // at the rounding of clustered roots; the polish needs no more.
     const int patience = std::is_same_v<Real, double> ? 1 : 12;
+    // Where the estimates only seed Newton's steps in a wider arithmetic,
+    // a stall above `converged` still does (see kRoughSeeds).
+    const Real rough = std::is_same_v<Real, double> ? Real(kRoughSeeds)
+                                                    : (seedsOnly ? Real(kRoughWiderSeeds) : converged);
     Real best = 1;
     int stalled = 0;
     for (int sweep = 0; sweep < kMaxSweeps; ++sweep) {
@@ -177,11 +200,17 @@ std::vector<ComplexOf<Real>> aberthRoots(const Polynomial<Real>& p) {
         if (largest < best / 2) {
             best = largest;
             stalled = 0;
-        } else if (best < converged && ++stalled > patience) {
+        } else if (best < converged) {
+            if (++stalled > patience) break;
+        } else if (best < rough) {
+            if (++stalled > kRoughPatience) break;
+        } else if (std::is_same_v<Real, double> && ++stalled > kHopelessSweeps) {
             break;
         }
     }
-    if (!(best < converged)) throw std::runtime_error("polynomial roots did not converge");
+    if (accuracy) *accuracy = Arithmetic<Real>::toDouble(best);
+    if (!(best < rough) && !(accuracy && std::isfinite(*accuracy)))
+        throw std::runtime_error("polynomial roots did not converge");
     polishClusters(q, z);
     for (const Complex& r : z) {
         if (!Arithmetic<Real>::isFinite(real(r)) || !Arithmetic<Real>::isFinite(imag(r)))
@@ -269,20 +298,11 @@ Polynomial<FastReal> toDoubleDouble(const Polynomial<QuadDoubleReal>& p) {
     return Polynomial<FastReal>(std::move(c));
 }
 
-// The roots found in doubles and polished in the arithmetic; quad-double
-// goes by way of double-double, whose steps cost a tenth of its own.
+// Estimates in doubles polished in the arithmetic; quad-double goes by way
+// of double-double, whose steps cost a tenth of its own.
 template <class Real>
-std::optional<std::vector<ComplexOf<Real>>> polishedFromDoubles(const Polynomial<Real>& p) {
-    std::vector<double> coefficients;
-    for (const Real& v : p.c) coefficients.push_back(Arithmetic<Real>::toDouble(v));
-    const Polynomial<double> rounded(coefficients);
-    if (rounded.degree() != p.degree() || rounded.c.front() == 0) return std::nullopt;
-    std::vector<std::complex<double>> seeds;
-    try {
-        seeds = aberthRoots(rounded);
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
+std::optional<std::vector<ComplexOf<Real>>> polishedFromEstimates(const Polynomial<Real>& p,
+                                                                const std::vector<std::complex<double>>& seeds) {
     if constexpr (std::is_same_v<Real, QuadDoubleReal>) {
         const auto halfway = polished(toDoubleDouble(p), seeds);
         if (!halfway) return std::nullopt;
@@ -292,8 +312,77 @@ std::optional<std::vector<ComplexOf<Real>>> polishedFromDoubles(const Polynomial
     }
 }
 
+// The roots found in doubles and polished in the arithmetic.
+// Where the doubles stall above kRoughSeeds their estimates go to `rough`,
+// a start for the iteration in the wider arithmetic.
 template <class Real>
-std::vector<ComplexOf<Real>> roots(const Polynomial<Real>& p) {
+std::optional<std::vector<ComplexOf<Real>>> polishedFromDoubles(const Polynomial<Real>& p,
+                                                              std::vector<ComplexOf<Real>>* rough = nullptr) {
+    std::vector<double> coefficients;
+    for (const Real& v : p.c) coefficients.push_back(Arithmetic<Real>::toDouble(v));
+    const Polynomial<double> rounded(coefficients);
+    if (rounded.degree() != p.degree() || rounded.c.front() == 0) return std::nullopt;
+    std::vector<std::complex<double>> seeds;
+    double accuracy = 1;
+    try {
+        seeds = aberthRoots(rounded, false, nullptr, &accuracy);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    if (!(accuracy < kRoughSeeds)) {
+        if (rough)
+            for (const std::complex<double>& z : seeds) rough->push_back(toComplex<Real>(z));
+        return std::nullopt;
+    }
+    return polishedFromEstimates(p, seeds);
+}
+
+namespace {
+
+// The double-double roots last found on this thread, by the doubles of
+// their polynomial's coefficients: quad-double takes up the designs that
+// double-double could not settle, and its Newton steps start from these
+// (already exact to most of its digits) instead of from doubles again.
+struct RememberedRoots {
+    std::vector<double> coefficients;
+    std::vector<FastComplex> roots;
+};
+constexpr size_t kRemembered = 4;
+thread_local RememberedRoots remembered[kRemembered];
+thread_local size_t nextRemembered = 0;
+
+std::vector<double> doublesOf(const Polynomial<FastReal>& p) {
+    std::vector<double> d;
+    for (const FastReal& v : p.c) d.push_back(to_double(v));
+    return d;
+}
+
+void remember(const Polynomial<FastReal>& p, const std::vector<FastComplex>& z) {
+    RememberedRoots& slot = remembered[nextRemembered++ % kRemembered];
+    slot.coefficients = doublesOf(p);
+    slot.roots = z;
+}
+
+// The remembered roots of a polynomial whose doubles agree with p's to
+// 1e-12 (the same design's in the narrower arithmetic); only seeds, which
+// the polish must still settle.
+const std::vector<FastComplex>* rememberedFor(const Polynomial<QuadDoubleReal>& p) {
+    for (const RememberedRoots& r : remembered) {
+        if (r.coefficients.size() != p.c.size() || r.coefficients.empty()) continue;
+        bool same = true;
+        for (size_t i = 0; i < p.c.size() && same; ++i) {
+            const double v = to_double(p.c[i]);
+            same = std::fabs(v - r.coefficients[i]) <= 1e-12 * std::fabs(v);
+        }
+        if (same) return &r.roots;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+template <class Real>
+std::vector<ComplexOf<Real>> roots(const Polynomial<Real>& p, const std::vector<std::complex<double>>* estimates) {
     if constexpr (!std::is_same_v<Real, WideReal>) {
         // Simple roots, as the responses give them, from their doubles; the
         // iteration in the arithmetic itself where that does not hold.
@@ -302,7 +391,37 @@ std::vector<ComplexOf<Real>> roots(const Polynomial<Real>& p) {
         while (low < p.c.size() && p.c[low] == 0) ++low;
         const Polynomial<Real> q(std::vector<Real>(p.c.begin() + static_cast<long>(low), p.c.end()));
         if (q.degree() >= 2) {
-            if (auto z = polishedFromDoubles(q)) {
+            std::optional<std::vector<ComplexOf<Real>>> z;
+            if constexpr (std::is_same_v<Real, QuadDoubleReal>) {
+                if (const std::vector<FastComplex>* seeds = rememberedFor(q)) z = polished(q, *seeds);
+            }
+            // Estimates in doubles that did not seed the polish still
+            // start the iteration: at elliptic order 20 they hold 3 digits,
+            // and the iteration from them takes a tenth of the sweeps it
+            // takes from a circle.
+            std::vector<ComplexOf<Real>> rough;
+            if (!z && estimates && low == 0 && estimates->size() == static_cast<size_t>(q.degree()))
+                z = polishedFromEstimates(q, *estimates);
+            if (!z) z = polishedFromDoubles(q, &rough);
+            if constexpr (std::is_same_v<Real, QuadDoubleReal>) {
+                // Where doubles cannot separate the roots (elliptic poles
+                // crowding at the band edge above order 15), the iteration
+                // in double-double seeds the polish, at a tenth of the cost
+                // of iterating in quad-double.
+                if (!z) {
+                    try {
+                        std::vector<FastComplex> start;
+                        for (const QuadDoubleComplex& r : rough)
+                            start.push_back(FastComplex(to_dd_real(real(r)), to_dd_real(imag(r))));
+                        z = polished(q, aberthRoots(toDoubleDouble(q), true, start.empty() ? nullptr : &start));
+                    } catch (const std::exception&) {
+                    }
+                }
+            } else {
+                if (!z) z = aberthRoots(q, false, rough.empty() ? nullptr : &rough);
+                remember(q, *z);
+            }
+            if (z) {
                 z->insert(z->begin(), low, ComplexOf<Real>(Real(0)));
                 return *z;
             }
@@ -311,8 +430,9 @@ std::vector<ComplexOf<Real>> roots(const Polynomial<Real>& p) {
     return aberthRoots(p);
 }
 
-template std::vector<WideComplex> roots(const Polynomial<WideReal>&);
-template std::vector<FastComplex> roots(const Polynomial<FastReal>&);
-template std::vector<QuadDoubleComplex> roots(const Polynomial<QuadDoubleReal>&);
+template std::vector<WideComplex> roots(const Polynomial<WideReal>&, const std::vector<std::complex<double>>*);
+template std::vector<FastComplex> roots(const Polynomial<FastReal>&, const std::vector<std::complex<double>>*);
+template std::vector<QuadDoubleComplex> roots(const Polynomial<QuadDoubleReal>&,
+                                              const std::vector<std::complex<double>>*);
 
 } // namespace synthesis
