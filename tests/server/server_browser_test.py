@@ -195,6 +195,13 @@ class Page(unittest.TestCase):
                 self.assertEqual(json.loads(design(BINARY, self.address_words() + ["--format", "json"])[1]), expected)
                 figures = self.js("return Array.from(document.querySelectorAll('#figures tbody tr')).map(r => r.dataset.figure)")
                 self.assertEqual(figures[:len(expected["variants"][0]["figures"])], list(expected["variants"][0]["figures"]))
+                # A coupled ladder's distance from the ideal response, under its parts.
+                notes = self.js("return Array.from(document.querySelectorAll('#parts [data-approximation]'))"
+                                ".map(p => p.textContent)")
+                approximations = [v["approximation"] for v in expected["variants"] if "approximation" in v]
+                self.assertEqual(len(notes), len(approximations))
+                for note, a in zip(notes, approximations):
+                    self.assertIn("within %.4f dB" % a["pass_band_deviation_db"], note)
                 if "tolerance" in expected["variants"][0]:
                     self.assertFalse(self.js("return document.getElementById('monte-carlo').hidden"))
                     self.assertEqual(self.js("return document.querySelectorAll('#tolerance table').length"), 2)

@@ -233,6 +233,16 @@
       cell.appendChild(copyButton(String(r.value), r.name));
     }
     box.appendChild(table);
+    // A coupled-resonator ladder only approximates the band-pass response.
+    const a = variant.approximation;
+    if (a) {
+      const signed = (x) => (x >= 0 ? "+" : "\u2212") + Math.abs(100 * x).toFixed(3) + " %";
+      const note = element("p", "Against the ideal band-pass response: the pass band within " +
+                                a.pass_band_deviation_db.toFixed(4) + " dB, the edges f1 and f2 moved by " +
+                                signed(a.f1_error) + " and " + signed(a.f2_error) + " of the bandwidth.", "ends");
+      note.setAttribute("data-approximation", "");
+      box.appendChild(note);
+    }
     return box;
   }
 
