@@ -288,6 +288,10 @@ TEST(FullScreenProgram, AWholeDesignLooksAsOnTheVirtualScreen) {
     ASSERT_GT(expected.scrollCount(), 0) << "the design must fill more than the text area";
 
     TmuxSession tmux(kProgram, "tmux-256color");
+    // Keys typed before the program has put the terminal in its own mode
+    // are the terminal's to cook (Enter arrives as a line feed): start
+    // typing at the first question, as a user does.
+    ASSERT_TRUE(waitForRow(tmux, kDesignPrompt)) << tmux.screen();
     for (const std::string& a : answers) {
         press(tmux, {"\"" + a + "\"", "Enter"});
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
