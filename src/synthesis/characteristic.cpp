@@ -3,7 +3,6 @@
 #include "synthesis/characteristic.h"
 
 #include <string>
-#include <type_traits>
 
 #include "synthesis/polynomial_roots.h"
 
@@ -36,10 +35,8 @@ void completeFromMagnitude(Characteristic<Real>& c) {
     // E(s) E(-s) = G(-s^2): each root x of G gives the pole s = -sqrt(-x),
     // the one of the pair in the left half plane.
     std::vector<Complex> poles;
-    std::vector<std::complex<double>> estimates;
-    if constexpr (!std::is_same_v<Real, WideReal>)
-        if (c.ellipticPoles) estimates = ellipticRootEstimates(*c.ellipticPoles, c.ellipticPoles->epsilon2);
-    for (const Complex& x : roots(c.g, estimates.empty() ? nullptr : &estimates)) poles.push_back(-sqrt(-x));
+    const double epsilon2 = c.ellipticPoles ? c.ellipticPoles->epsilon2 : 0;
+    for (const Complex& x : roots(c.g, rootEstimates(c, epsilon2))) poles.push_back(-sqrt(-x));
     c.e = fromRoots(poles, sqrt(c.g.lead()));
     c.delayAtDc = c.e.coefficient(1) / c.e.coefficient(0);
 }

@@ -6,6 +6,7 @@
 
 #include <complex>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 #include "synthesis/polynomial.h"
@@ -47,6 +48,16 @@ struct Characteristic {
 // functions in doubles: estimates for Newton's steps where the poles crowd
 // too closely for the iteration in doubles (above order 15).
 std::vector<std::complex<double>> ellipticRootEstimates(const EllipticPoles& poles, double epsilon2);
+
+// Those estimates for c's roots at ripple factor epsilon2 where c is
+// elliptic and the arithmetic one of libqd's (the wide reference finds its
+// roots on its own); otherwise none.
+template <class Real>
+std::vector<std::complex<double>> rootEstimates(const Characteristic<Real>& c, double epsilon2) {
+    if constexpr (std::is_same_v<Real, WideReal>) return {};
+    else return c.ellipticPoles ? ellipticRootEstimates(*c.ellipticPoles, epsilon2)
+                                : std::vector<std::complex<double>>{};
+}
 
 // Throws SynthesisError for a response that does not exist as asked.
 template <class Real>

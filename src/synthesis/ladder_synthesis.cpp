@@ -378,7 +378,7 @@ std::string ratioText(double ratio) {
 // the arithmetic; its two halves become exactly +jw and -jw.
 template <class Real>
 std::vector<ComplexOf<Real>> reflectionZeros(const Polynomial<Real>& p,
-                                             const std::vector<std::complex<double>>* estimates = nullptr) {
+                                             const std::vector<std::complex<double>>& estimates = {}) {
     using Complex = ComplexOf<Real>;
     std::vector<Complex> zeros, onAxis;
     for (const Complex& x : roots(p, estimates)) {
@@ -503,13 +503,8 @@ Realised doublyTerminated(const Characteristic<Real>& c, double loadRatio) {
         if (abs(v) < scale * Arithmetic<Real>::zeroCoefficient()) v = Real(0);
     p = Polynomial<Real>(p.c);
     // An elliptic P is G with the ripple factor over 1 - k.
-    std::vector<std::complex<double>> estimates;
-    if constexpr (!std::is_same_v<Real, WideReal>)
-        if (c.ellipticPoles)
-            estimates = ellipticRootEstimates(*c.ellipticPoles,
-                                              c.ellipticPoles->epsilon2 / (1 - Arithmetic<Real>::toDouble(k)));
-    return realisedFrom(c, fromRoots(reflectionZeros(p, estimates.empty() ? nullptr : &estimates), c.e.lead()),
-                        loadRatio, p);
+    const double epsilon2 = c.ellipticPoles ? c.ellipticPoles->epsilon2 / (1 - Arithmetic<Real>::toDouble(k)) : 0;
+    return realisedFrom(c, fromRoots(reflectionZeros(p, rootEstimates(c, epsilon2)), c.e.lead()), loadRatio, p);
 }
 
 // The immittance with its pole at infinity at an end whose reflection is

@@ -351,15 +351,12 @@ constexpr size_t kRemembered = 4;
 thread_local RememberedRoots remembered[kRemembered];
 thread_local size_t nextRemembered = 0;
 
-std::vector<double> doublesOf(const Polynomial<FastReal>& p) {
-    std::vector<double> d;
-    for (const FastReal& v : p.c) d.push_back(to_double(v));
-    return d;
-}
-
+// Into the slot's own storage: this runs on every double-double root
+// finding, and a slot's vectors keep their room from one design to the next.
 void remember(const Polynomial<FastReal>& p, const std::vector<FastComplex>& z) {
     RememberedRoots& slot = remembered[nextRemembered++ % kRemembered];
-    slot.coefficients = doublesOf(p);
+    slot.coefficients.clear();
+    for (const FastReal& v : p.c) slot.coefficients.push_back(to_double(v));
     slot.roots = z;
 }
 
@@ -382,7 +379,7 @@ const std::vector<FastComplex>* rememberedFor(const Polynomial<QuadDoubleReal>& 
 } // namespace
 
 template <class Real>
-std::vector<ComplexOf<Real>> roots(const Polynomial<Real>& p, const std::vector<std::complex<double>>* estimates) {
+std::vector<ComplexOf<Real>> roots(const Polynomial<Real>& p, const std::vector<std::complex<double>>& estimates) {
     if constexpr (!std::is_same_v<Real, WideReal>) {
         // Simple roots, as the responses give them, from their doubles; the
         // iteration in the arithmetic itself where that does not hold.
@@ -400,8 +397,8 @@ std::vector<ComplexOf<Real>> roots(const Polynomial<Real>& p, const std::vector<
             // and the iteration from them takes a tenth of the sweeps it
             // takes from a circle.
             std::vector<ComplexOf<Real>> rough;
-            if (!z && estimates && low == 0 && estimates->size() == static_cast<size_t>(q.degree()))
-                z = polishedFromEstimates(q, *estimates);
+            if (!z && low == 0 && estimates.size() == static_cast<size_t>(q.degree()))
+                z = polishedFromEstimates(q, estimates);
             if (!z) z = polishedFromDoubles(q, &rough);
             if constexpr (std::is_same_v<Real, QuadDoubleReal>) {
                 // Where doubles cannot separate the roots (elliptic poles
@@ -430,9 +427,9 @@ std::vector<ComplexOf<Real>> roots(const Polynomial<Real>& p, const std::vector<
     return aberthRoots(p);
 }
 
-template std::vector<WideComplex> roots(const Polynomial<WideReal>&, const std::vector<std::complex<double>>*);
-template std::vector<FastComplex> roots(const Polynomial<FastReal>&, const std::vector<std::complex<double>>*);
+template std::vector<WideComplex> roots(const Polynomial<WideReal>&, const std::vector<std::complex<double>>&);
+template std::vector<FastComplex> roots(const Polynomial<FastReal>&, const std::vector<std::complex<double>>&);
 template std::vector<QuadDoubleComplex> roots(const Polynomial<QuadDoubleReal>&,
-                                              const std::vector<std::complex<double>>*);
+                                              const std::vector<std::complex<double>>&);
 
 } // namespace synthesis

@@ -12,11 +12,11 @@ namespace synthesis {
 // exactly, the others by the Aberth-Ehrlich iteration, which converges for
 // all roots at once and has no deflation to lose digits in. A double root
 // comes out to about half the digits of the arithmetic, still some 25.
-// `estimates` (one for each root, in doubles, from a closed form) seed
-// libqd's arithmetics' Newton steps where given; the iteration still
+// `estimates` (one for each root, in doubles, from a closed form; none
+// when empty) seed libqd's arithmetics' Newton steps; the iteration still
 // decides where they do not settle, and the wide one never reads them.
 template <class Real>
 std::vector<ComplexOf<Real>> roots(const Polynomial<Real>& p,
-                                   const std::vector<std::complex<double>>* estimates = nullptr);
+                                   const std::vector<std::complex<double>>& estimates = {});
 
 } // namespace synthesis
