@@ -31,9 +31,9 @@
   const BAND_FIGURES = {
     loss_at_fc_db: ["Loss at f0", "dB"],
   };
-  let isBand = false;
-  function figureLabel(key) {
-    return (isBand && BAND_FIGURES[key]) || FIGURES[key] || [key, ""];
+  function figureLabel(key, design) {
+    const band = design.type === "bandpass" || design.type === "bandstop";
+    return (band && BAND_FIGURES[key]) || FIGURES[key] || [key, ""];
   }
   const fields = Array.from(form.querySelectorAll("[name]"));
   let timer = 0;
@@ -247,7 +247,6 @@
   }
 
   function figuresTable(result) {
-    isBand = result.design.type === "bandpass" || result.design.type === "bandstop";
     const table = document.getElementById("figures");
     table.textContent = "";
     const columns = [];
@@ -264,7 +263,7 @@
     for (const key of keys) {
       const row = body.insertRow();
       row.setAttribute("data-figure", key);
-      const [label, unit] = figureLabel(key);
+      const [label, unit] = figureLabel(key, result.design);
       row.appendChild(element("th", label));
       for (const [, figures] of columns) {
         const cell = element("td", key in figures ? eng(figures[key], unit) : "", "num");
@@ -291,7 +290,7 @@
       const body = table.createTBody();
       for (const [key, values] of Object.entries(t.percentiles)) {
         const row = body.insertRow();
-        const [label, unit] = figureLabel(key);
+        const [label, unit] = figureLabel(key, result.design);
         row.appendChild(element("th", label));
         for (const x of values) row.appendChild(element("td", eng(x, unit), "num"));
       }
